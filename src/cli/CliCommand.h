@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// A sub-command of zorvik-cli. Each command file registers its commands with a static
+// CliRegistration; the main program dispatches on the first argument.
+struct CliCommand
+{
+    QString name;  // "info", "image" ...
+    QString usage; // one line: arguments and options
+    // Returns the process exit status; errors go to err.
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+struct CliRegistration
+{
+    explicit CliRegistration(CliCommand command);
+    static const QList<CliCommand>& all();
+};
+
+// Small helpers shared by the command files.
+namespace Cli {
+// The value after an option ("--list NAME"), or the default; removes both from args.
+QString takeOption(QStringList& args, const QString& option, const QString& defaultValue = {});
+// True when the flag is present; removes it from args.
+bool takeFlag(QStringList& args, const QString& flag);
+} // namespace Cli

@@ -1,0 +1,69 @@
+#include "CliCommand.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QList<CliCommand>& registry()
+{
+    static QList<CliCommand> commands;
+    return commands;
+}
+
+void printUsage(QTextStream& out)
+{
+    out << "Usage: zorvik-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const CliCommand& command : CliRegistration::all())
+        out << "  " << command.name << ' ' << command.usage << '\n';
+}
+
+} // namespace
+
+CliRegistration::CliRegistration(CliCommand command)
+{
+    registry().append(std::move(command));
+}
+
+const QList<CliCommand>& CliRegistration::all()
+{
+    return registry();
+}
+
+namespace Cli {
+
+QString takeOption(QStringList& args, const QString& option, const QString& defaultValue)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0 || at + 1 >= args.size())
+        return defaultValue;
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& args, const QString& flag)
+{
+    return args.removeAll(flag) > 0;
+}
+
+} // namespace Cli
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
+        printUsage(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const CliCommand& command : CliRegistration::all()) {
+        if (command.name == name)
+            return command.run(args, out, err);
+    }
+    err << "zorvik-cli: unknown command '" << name << "'\n";
+    printUsage(err);
+    return 2;
+}

@@ -1,0 +1,179 @@
+#include "app/StringTable.h"
+
+#include <QHash>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Entry
+{
+    int id;
+    const char16_t* text;
+};
+
+// The built-in French texts, by the numbers the program refers to them with. Keep the numbers sorted.
+constexpr Entry kTexts[] = {
+    {51, u"ZorvikFrench.zkl"},
+    {52, u"french"},
+    {53, u"/"},
+    {54, u"0"},
+    {101, u"&A propos de Zorvik..."},
+    {500, u"Vérifier alarmes"},
+    {501, u"Fichier de Zorvik"},
+    {990, u"Téléphones"},
+    {991, u"Adresses"},
+    {992, u"Alarmes"},
+    {993, u"Dossier"},
+    {994, u"Listes"},
+    {995, u"Sécurité"},
+    {1000, u"<Tous les abonnés>"},
+    {1001, u"Création d'une nouvelle liste d'abonnés"},
+    {1002, u"Vous ne pouvez plus entrer de liste\ncar le nombre limite est atteint"},
+    {1003, u"Entrée d'un nouvel abonné"},
+    {1017, u"Liste d'impression"},
+    {1018, u"Nom et prénom"},
+    {1019, u"Le nom de la liste ne doit pas être nul."},
+    {1020, u"Supprimer la liste sélectionnée?"},
+    {1021, u"Fichier d'abonnés (*.zka)|*.zka|Tous les fichiers (*.*)|*.*|"},
+    {1022, u"Erreur lors de la sauvegarde du fichier d'abonnés.\nLe fichier n'a pas été sauvegardé sur disque."},
+    {1023, u"Zorvik - %s%s"},
+    {1024, u"Sans-Nom.zka"},
+    {1025, u"Vous ne pouvez plus entrer d'abonné.\nLa limite maximale du nombre d'abonnés est atteinte."},
+    {1026, u"Le nom de l'abonné doit être renseigné."},
+    {1027, u"Le fichier en cours n'est pas sauvé.\nDésirez-vous l'enregistrer sur disque?"},
+    {1028, u"Erreur au chargement du fichier d'abonnés!!"},
+    {1029, u"Le fichier choisi n'est pas au bon format."},
+    {1030, u"Erreur Allocation mémoire au chargement fichier.\nLe fichier chargé ne contient pas toutes les données.\nNe le sauvez pas si vous désirez conserver vos données\ndans le fichier sur disque."},
+    {1031, u"Voulez-vous supprimer tous les abonnés sélectionnés?"},
+    {1032, u"Toutes les images|*.bmp;*.dib;*.rle;*.pcx;*.gif;*.jpeg;*.jpg;*.tif;*.tga;*.pcd;*.psd;*.pct;*.mac;*.eps;*.png|Tous les fichiers (*.*)|*.*|"},
+    {1033, u"Erreur lors du chargement de l'image!!"},
+    {1034, u"Sons Waves (*.wav)|*.wav|Tous les fichiers (*.*)|*.*|"},
+    {1035, u"Erreur au chargement du fichier de voix!!"},
+    {1036, u"Effacer la photo de l'abonné?"},
+    {1038, u"Mme"},
+    {1039, u"Mlle"},
+    {1040, u"M."},
+    {1042, u"L'intitulé de la clé ne doit pas être nul."},
+    {1043, u"Le nombre de clés ou mots de passe\npour un abonné ne peut dépasser 1000."},
+    {1044, u"Supprimer la clé ou mot de passe sélectionné?"},
+    {1046, u"Vous ne pouvez plus entrer de numéro pour cet abonné."},
+    {1047, u"Supprimer les numéros sélectionnés?"},
+    {1049, u"Vous ne pouvez plus entrer d'adresse pour cet abonné."},
+    {1050, u"Supprimer les adresses sélectionnées?"},
+    {1051, u"La photo de %s %s\nne peut être inclue dans sa carte de visite.\nLe format demandé est peut-être\nincompatible avec le type de l'image."},
+    {1052, u"Une erreur s'est produite. Le dossier ne peut être édité."},
+    {1053, u"Vous devez renseigner le nom du pays."},
+    {1055, u"L'appel a échoué suite à une erreur de communication."},
+    {1056, u"Préférences de Zorvik"},
+    {1057, u"Executables (*.exe)|*.exe|Tous les fichiers (*.*)|*.*|"},
+    {1058, u"Erreur au chargement de la liste des pays.\n    Vous pouvez indiquer un fichier existant\navec l'option 'Préférences' du menu 'Outils'."},
+    {1059, u"Mauvais format de fichier de pays."},
+    {1060, u"Fichiers de pays de Zorvik (*.zkp)|*.zkp|Tous les fichiers (*.*)|*.*|"},
+    {1061, u"Erreur à la sauvegarde du fichier de pays."},
+    {1062, u"Vous avez atteint le nombre maximum de pays."},
+    {1063, u"Ajout d'un nouveau pays"},
+    {1064, u"Supprimer le pays sélectionné?"},
+    {1065, u"Raccrocher"},
+    {1066, u"Annuler"},
+    {1067, u"Aucun Timer n'est diponible pour le raccrochage\nou pour l'appel avec la carte son."},
+    {1068, u"Fichiers d'enveloppes de Zorvik (*.zke)|*.zke|Tous les fichiers (*.*)|*.*|"},
+    {1073, u"Création d'un format d'enveloppe"},
+    {1079, u"Zorvik: Enveloppes"},
+    {1080, u"Une erreur est survenue.\nUne nouvelle voix ne peut être enregistrée."},
+    {1082, u"Une voix existe déjà. La remplacer?"},
+    {1083, u"Une image existe déjà. La remplacer?"},
+    {1084, u"Erreur lors de la création des fichiers de cartes de visite."},
+    {1085, u"Attention: les listes du fichier importé ne sont pas ajoutées\nau fichier en cours. Les listes des abonnés ne sont pas\nprises en compte. Les abonnés seront ajoutés à la liste en cours."},
+    {1086, u"Attention: les informations contenues dans les fichiers de Zorvik 1.0\nétant très différentes de la version actuelle, il convient de vérifier\nles données importées et de les corriger.\nLes abonnés seront ajoutés au fichier en cours."},
+    {1087, u"Cartes de visite (*.vcf)|*.vcf|Tous les fichiers (*.*)|*.*|"},
+    {1088, u"Clé publique PGP"},
+    {1089, u"Fichiers LDIF (*.ldif)|*.ldif|Tous les fichiers (*.*)|*.*|"},
+    {1090, u"Erreur à la sauvegarde du fichier LDIF."},
+    {1091, u"&Première ligne d'adresse:"},
+    {1094, u"Abonné de Zorvik"},
+    {1095, u"Les jours <avant> et <après> ne peuvent se chevaucher.\nDiminuez les valeurs de l'un ou des deux champs."},
+    {1096, u"Profession: "},
+    {1097, u"Entreprise: "},
+    {1098, u"Service: "},
+    {1099, u"Numéros de téléphone:"},
+    {1100, u"Adresses:"},
+    {1101, u"Dossier:"},
+    {1102, u"(%s, %d.%d pts%s)"},
+    {1103, u", Gras"},
+    {1107, u"Une erreur s'est produite.\nIl est impossible d'éditer la voix actuelle."},
+    {1108, u"Une autre liste porte déjà ce nom.\nEssayez-en un autre."},
+    {1109, u"Vous ne pouvez entrer de configuration.\nLa limite maximale est atteinte."},
+    {1110, u"La configuration à enregistrer doit porter un nom."},
+    {1111, u"La configuration à supprimer n'existe pas."},
+    {1112, u"Aucune adresse e-mail n'a été trouvée.\nLe message ne peut être envoyé."},
+    {1113, u"La ligne obtenue est trop longue pour envoyer le message.\nSi vous continuez, la fin de la ligne sera placée dans le presse-papiers.\nPour ajouter les dernières adresses, placez-vous à la fin\nde la liste de noms entrés dans le logiciel de mail, et 'collez' le texte."},
+    {1114, u"&Zone:"},
+    {1116, u"ICQ"},
+    {1117, u" Abonnés: 0000 "},
+    {1118, u" Abonnés: %d "},
+    {1120, u"%s existe déjà\nVoulez-vous le remplacer ?"},
+    {1121, u"Erreur à la sauvegarde du fichier sur disque."},
+    {1132, u"La date entrée ne doit pas être nulle."},
+    {1138, u"Fichiers textes (*.txt)|*.txt|Fichiers CSV (*.csv)|*.csv|Tous les fichiers (*.*)|*.*|"},
+    {1139, u"Erreur à l'exportation du fichier texte"},
+    {1140, u"Erreur à l'importation du fichier texte"},
+    {1141, u"Vous devez définir un champ pour le nom de l'abonné\npour importer un fichier texte"},
+    {1142, u"Importation au format texte"},
+    {1143, u"Annotation"},
+    {1144, u"Profession"},
+    {1145, u"Entreprise"},
+    {1146, u"Service"},
+    {1147, u"Vous devez spécifier des destinataires pour les messages."},
+    {1148, u"Civilité"},
+    {1149, u"Erreur à l'initialisation des librairies OLE"},
+    {1150, u"l'ID du pays (numéro unique arbitraire identifiant le pays\ndans les fichiers) doit être compris entre 9000 et 9999."},
+    {1151, u"Un pays existe déjà avec le même ID."},
+    {1152, u"#%d: Pays inconnu"},
+    {1154, u"Le fichier OldCountries.zkl doit être dans le répertoire\nde l'application pour pouvoir charger ce fichier d'une\nancienne version de Zorvik."},
+    {1155, u"Le nombre maximal d'adresses a été atteint.\nVoulez-vous déselectionner les abonnés\ndont les adresses sont dans le message actuel?"},
+    {1156, u"Mme;Mlle;M.;Mmes;Mlles;Mm;M. & Mme;Dr;Me;Sté;"},
+    {1157, u"À: "},
+    {1160, u"Erreur d'allocation mémoire MAPI.\nImpossible d'envoyer les messages."},
+    {1161, u"Erreur: librairie MAPI non trouvée ou inutilisable."},
+    {1162, u"Erreur lors de l'envoi du message.\nL'opération est interrompue."},
+    {1163, u"%d messages ont été envoyés."},
+    {1164, u"Annuler"},
+    {1165, u"Pause"},
+    {1166, u"Pour reprendre l'envoi des messages, clickez sur OK\nPour annuler l'envoi des messages, cliquez sur Annuler"},
+    {1167, u"Messages envoyés: %d sur %d"},
+    {57344, u"Zorvik"},
+};
+
+QHash<int, QString>& overrides()
+{
+    static QHash<int, QString> table;
+    return table;
+}
+
+} // namespace
+
+QString StringTable::text(int id)
+{
+    const auto& over = overrides();
+    if (!over.isEmpty()) {
+        const auto it = over.constFind(id);
+        if (it != over.constEnd())
+            return *it;
+    }
+    const auto* it = std::lower_bound(std::begin(kTexts), std::end(kTexts), id,
+                                      [](const Entry& e, int key) { return e.id < key; });
+    if (it == std::end(kTexts) || it->id != id)
+        return {};
+    return QString::fromUtf16(it->text);
+}
+
+bool StringTable::contains(int id)
+{
+    return !text(id).isNull();
+}
+
+void StringTable::setOverrides(const QHash<int, QString>& texts)
+{
+    overrides() = texts;
+}

@@ -1,0 +1,127 @@
+#include "data/ArchiveReader.h"
+
+#include "text/Cp1252.h"
+
+#include <QtEndian>
+
+bool ArchiveReader::take(qsizetype n)
+{
+    if (!m_ok || n < 0 || n > m_data.size() - m_pos) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveReader::expect(quint64 count, qsizetype minSize)
+{
+    if (!m_ok)
+        return false;
+    if (minSize > 0 && count > static_cast<quint64>(remaining() / minSize)) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+quint8 ArchiveReader::readByte()
+{
+    if (!take(1))
+        return 0;
+    return static_cast<quint8>(m_data[m_pos++]);
+}
+
+quint16 ArchiveReader::readWord()
+{
+    if (!take(2))
+        return 0;
+    const quint16 v = qFromLittleEndian<quint16>(m_data.data() + m_pos);
+    m_pos += 2;
+    return v;
+}
+
+quint32 ArchiveReader::readDword()
+{
+    if (!take(4))
+        return 0;
+    const quint32 v = qFromLittleEndian<quint32>(m_data.data() + m_pos);
+    m_pos += 4;
+    return v;
+}
+
+QByteArray ArchiveReader::readBytes(qsizetype n)
+{
+    if (!take(n))
+        return {};
+    QByteArray bytes(m_data.data() + m_pos, n);
+    m_pos += n;
+    return bytes;
+}
+
+QByteArrayView ArchiveReader::peekBytes(qsizetype n) const
+{
+    if (!m_ok || n < 0 || n > m_data.size() - m_pos)
+        return {};
+    return m_data.sliced(m_pos, n);
+}
+
+bool ArchiveReader::skip(qsizetype n)
+{
+    if (!take(n))
+        return false;
+    m_pos += n;
+    return true;
+}
+
+quint64 ArchiveReader::readLength()
+{
+    const quint8 b = readByte();
+    if (b < 0xFF)
+        return b;
+    const quint16 w = readWord();
+    if (w < 0xFFFF)
+        return w;
+    return readDword();
+}
+
+QString ArchiveReader::readString()
+{
+    const quint8 first = readByte();
+    if (first < 0xFF) {
+        if (!take(first))
+            return {};
+        QString s = Cp1252::decode(m_data.sliced(m_pos, first));
+        m_pos += first;
+        return s;
+    }
+    quint64 n = 0;
+    bool wide = false;
+    const quint16 w = readWord();
+    if (w == 0xFFFE) {
+        wide = true;
+        n = readLength();
+    } else if (w < 0xFFFF) {
+        n = w;
+    } else {
+        n = readDword();
+    }
+    if (!m_ok)
+        return {};
+    const quint64 bytes = wide ? n * 2 : n;
+    if (bytes > static_cast<quint64>(remaining())) {
+        m_ok = false;
+        return {};
+    }
+    const auto size = static_cast<qsizetype>(bytes);
+    QString s;
+    if (wide) {
+        s.resize(static_cast<qsizetype>(n));
+        const char* p = m_data.data() + m_pos;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            s[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+    } else {
+        s = Cp1252::decode(m_data.sliced(m_pos, size));
+    }
+    m_pos += size;
+    return s;
+}

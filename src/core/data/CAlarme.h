@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/DateNumber.h"
+
+#include <QString>
+
+class ArchiveReader;
+class ArchiveWriter;
+
+class CAlarme
+{
+public:
+    DateNumber date = 0;
+    QString reason;
+
+    void Serialize(ArchiveWriter& ar) const;
+    bool Serialize(ArchiveReader& ar);
+
+    bool operator==(const CAlarme&) const = default;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class ArchiveReader;
+class ArchiveWriter;
+
+// A key or password, kept exactly as typed.
+class CSecurite
+{
+public:
+    QString secret;
+    QString title;
+
+    void Serialize(ArchiveWriter& ar) const;
+    bool Serialize(ArchiveReader& ar);
+
+    bool operator==(const CSecurite&) const = default;
+};

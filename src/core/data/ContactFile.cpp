@@ -1,0 +1,147 @@
+#include "data/ContactFile.h"
+
+#include "data/ArchiveReader.h"
+#include "data/ArchiveWriter.h"
+#include "data/FileVersion.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qsizetype kMinListSize = 1 + 4 + 4;
+
+struct Header
+{
+    int version = 0;
+};
+
+Header readHeader(ArchiveReader& ar)
+{
+    static const struct
+    {
+        const char* magic;
+        int version;
+    } kMagics[] = {{"ZORVIK2.9 - Nordalune Software System - ZKA", FileVersion::V29},
+                   {"ZORVIK2.4 - Nordalune Software System - ZKA", FileVersion::V24},
+                   {"ZORVIK2.1 - Nordalune Software System - ZKA", FileVersion::V21},
+                   {"ZORVIK2.0 - Nordalune Software System - ZKA", FileVersion::V20}};
+    const QString magic = ar.readString();
+    if (!ar.ok())
+        return {};
+    if (magic == QLatin1StringView(ContactFile::Magic)) {
+        const auto v = static_cast<qint32>(ar.readDword());
+        return {ar.ok() && v >= FileVersion::V20 ? v : 0};
+    }
+    for (const auto& entry : kMagics) {
+        if (magic == QLatin1StringView(entry.magic))
+            return {entry.version};
+    }
+    return {};
+}
+
+} // namespace
+
+int ContactFile::version(QByteArrayView bytes)
+{
+    ArchiveReader ar(bytes);
+    return readHeader(ar).version;
+}
+
+ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& document,
+                                      const ConversionProvider& conversion)
+{
+    ArchiveReader ar(bytes);
+    const int version = readHeader(ar).version;
+    if (version < FileVersion::V20)
+        return Result::BadFormat;
+
+    std::optional<CountryConversion> countries;
+    if (version < FileVersion::Current) {
+        if (conversion)
+            countries = conversion();
+        if (!countries)
+            return Result::OldCountriesMissing;
+    }
+    const CountryConversion* table = countries ? &*countries : nullptr;
+
+    QList<CListe> lists;
+    const quint32 listCount = ar.readDword();
+    if (!ar.expect(listCount, kMinListSize))
+        return Result::Damaged;
+    lists.reserve(listCount);
+    for (quint32 i = 0; i < listCount; ++i) {
+        CListe list;
+        if (!list.Serialize(ar))
+            return Result::Damaged;
+        lists.append(std::move(list));
+    }
+
+    QList<CAbonne> contacts;
+    const quint32 contactCount = ar.readDword();
+    if (!ar.expect(contactCount, CAbonne::MinStoredSize))
+        return Result::Damaged;
+    contacts.reserve(contactCount);
+    for (quint32 i = 0; i < contactCount; ++i) {
+        CAbonne contact;
+        if (!contact.Serialize(ar, version, table))
+            return Result::Damaged;
+        contacts.append(std::move(contact));
+    }
+    if (!ar.ok())
+        return Result::Damaged;
+
+    document.lists = std::move(lists);
+    document.contacts = std::move(contacts);
+    return Result::Ok;
+}
+
+ContactFile::Result ContactFile::load(const QString& path, ContactDocument& document,
+                                      const ConversionProvider& conversion)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return Result::CannotOpen;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Result::CannotOpen;
+    return read(bytes, document, conversion);
+}
+
+QByteArray ContactFile::write(const ContactDocument& document)
+{
+    ArchiveWriter ar;
+    ar.writeString(QString::fromLatin1(Magic));
+    ar.writeDword(FileVersion::Current);
+    ar.writeDword(static_cast<quint32>(document.lists.size()));
+    for (const CListe& list : document.lists)
+        list.Serialize(ar);
+    ar.writeDword(static_cast<quint32>(document.contacts.size()));
+    for (const CAbonne& contact : document.contacts)
+        contact.Serialize(ar);
+    return ar.take();
+}
+
+ContactFile::Result ContactFile::save(const QString& path, const ContactDocument& document)
+{
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return Result::CannotWrite;
+    const QByteArray bytes = write(document);
+    if (file.write(bytes) != bytes.size())
+        return Result::CannotWrite;
+    return file.commit() ? Result::Ok : Result::CannotWrite;
+}
+
+int ContactFile::messageId(Result result)
+{
+    switch (result) {
+    case Result::Ok: return 0;
+    case Result::CannotOpen: return 1028;
+    case Result::BadFormat: return 1029;
+    case Result::OldCountriesMissing: return 1154;
+    case Result::Damaged: return 1028;
+    case Result::CannotWrite: return 1022;
+    }
+    return 1028;
+}

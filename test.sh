@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Zorvik with AddressSanitizer and UndefinedBehaviorSanitizer (installing what is missing)
+# and runs every test through CTest, without a display.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+zorvik_install_packages
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON -DZORVIK_WERROR=ON >/dev/null
+cmake --build build/test
+cd build/test
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
