@@ -4,6 +4,12 @@
 #include "images/CImage.h"
 #include "images/DecodedImage.h"
 #include "images/DibView.h"
+#include "images/GifCodec.h"
+#include "images/JpegCodec.h"
+#include "images/PcxCodec.h"
+#include "images/PngCodec.h"
+#include "images/TgaCodec.h"
+#include "images/TiffCodec.h"
 
 bool ImageCodecs::decode(QByteArrayView data, DecodedImage& out)
 {
@@ -12,7 +18,10 @@ bool ImageCodecs::decode(QByteArrayView data, DecodedImage& out)
         int format;
     };
     static const Decoder decoders[] = {
-        {&BmpCodec::decode, CImage::BmpWindows},
+        {&BmpCodec::decode, CImage::BmpWindows}, {&PcxCodec::decode, CImage::Pcx},
+        {&GifCodec::decode, CImage::Gif},         {&JpegCodec::decode, CImage::Jpeg},
+        {&TiffCodec::decode, CImage::Tiff},       {&TgaCodec::decode, CImage::Tga},
+        {&PngCodec::decode, CImage::Png},
     };
     for (const Decoder& d : decoders) {
         DecodedImage result;
@@ -39,9 +48,12 @@ bool ImageCodecs::encode(const CImage& image, int format, int option, ImageWrite
     case CImage::BmpOs2:
     case CImage::BmpRle:
         return BmpCodec::encode(image, view, format, out);
-    default:
-        break;
+    case CImage::Pcx: return PcxCodec::encode(image, view, out);
+    case CImage::Gif: return GifCodec::encode(image, view, out);
+    case CImage::Jpeg: return JpegCodec::encode(image, view, option, out);
+    case CImage::Tiff: return TiffCodec::encode(image, view, option, out);
+    case CImage::Tga: return TgaCodec::encode(image, view, option, out);
+    case CImage::Png: return PngCodec::encode(image, view, out);
+    default: return false;
     }
-    (void)option;
-    return false;
 }

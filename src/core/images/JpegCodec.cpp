@@ -1,0 +1,235 @@
+#include "images/JpegCodec.h"
+
+#include "images/CImage.h"
+#include "images/DecodedImage.h"
+#include "images/DibBuilder.h"
+#include "images/DibView.h"
+#include "images/ImageWriteBuffer.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+// libjpeg calls error_exit on any error; ours jumps back to the setjmp of the caller, which
+// returns failure instead of letting the library end the process.
+namespace {
+
+constexpr double MetresPerInchInverse = 39.37007874015748;
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void onError(j_common_ptr cinfo)
+{
+    auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(e->jump, 1);
+}
+
+void onMessage(j_common_ptr) {}
+
+struct ReadState
+{
+    ErrorManager error;
+    jpeg_decompress_struct cinfo{};
+    bool created = false;
+    DibBuilder builder;
+    std::vector<uchar> line;
+
+    ~ReadState()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+constexpr size_t OutputChunk = 4096;
+
+struct Destination
+{
+    jpeg_destination_mgr pub{};
+    ImageWriteBuffer* out = nullptr;
+    JOCTET buffer[OutputChunk];
+};
+
+void initDestination(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = OutputChunk;
+}
+
+boolean emptyOutput(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    d->out->write(d->buffer, OutputChunk);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = OutputChunk;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo)
+{
+    auto* d = reinterpret_cast<Destination*>(cinfo->dest);
+    d->out->write(d->buffer, static_cast<qsizetype>(OutputChunk - d->pub.free_in_buffer));
+}
+
+struct WriteState
+{
+    ErrorManager error;
+    jpeg_compress_struct cinfo{};
+    bool created = false;
+    Destination dest;
+    std::vector<uchar> line;
+
+    ~WriteState()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+    }
+};
+
+bool decodeBody(ReadState& s, QByteArrayView data, DecodedImage& out)
+{
+    j_decompress_ptr cinfo = &s.cinfo;
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(data.data()),
+                 static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    int bits = 0;
+    if (cinfo->num_components == 1) {
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        bits = 8;
+    } else if (cinfo->num_components == 3) {
+        cinfo->out_color_space = JCS_EXT_BGR;
+        bits = 24;
+    } else {
+        return false;
+    }
+    const int width = static_cast<int>(cinfo->image_width);
+    const int height = static_cast<int>(cinfo->image_height);
+    if (!DibBuilder::sizeAllowed(cinfo->image_width, cinfo->image_height, bits))
+        return false;
+    qint32 xRes = 0, yRes = 0;
+    if (cinfo->density_unit == 1) {
+        xRes = static_cast<qint32>(std::lround(cinfo->X_density * MetresPerInchInverse));
+        yRes = static_cast<qint32>(std::lround(cinfo->Y_density * MetresPerInchInverse));
+    } else if (cinfo->density_unit == 2) {
+        xRes = cinfo->X_density * 100;
+        yRes = cinfo->Y_density * 100;
+    }
+    if (!s.builder.create(width, height, bits, bits == 8 ? 256 : 0, xRes, yRes))
+        return false;
+    for (int i = 0; bits == 8 && i < 256; ++i)
+        s.builder.setPaletteColour(i, i, i, i);
+    jpeg_start_decompress(cinfo);
+    if (static_cast<int>(cinfo->output_width) != width || static_cast<int>(cinfo->output_height) != height
+        || cinfo->output_components != bits / 8)
+        return false;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row = s.builder.row(static_cast<int>(cinfo->output_scanline));
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress(cinfo);
+    out.dib = s.builder.take();
+    out.formatCode = CImage::Jpeg;
+    out.pixelKind = bits == 8 ? CImage::Grey8 : CImage::Rgb24;
+    return true;
+}
+
+bool decodeGuarded(ReadState& s, QByteArrayView data, DecodedImage& out)
+{
+    if (setjmp(s.error.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    s.created = true;
+    return decodeBody(s, data, out);
+}
+
+bool encodeBody(WriteState& s, const DibView& dib, int quality)
+{
+    j_compress_ptr cinfo = &s.cinfo;
+    const bool grey = dib.bitCount() == 8;
+    s.dest.pub.init_destination = &initDestination;
+    s.dest.pub.empty_output_buffer = &emptyOutput;
+    s.dest.pub.term_destination = &termDestination;
+    cinfo->dest = &s.dest.pub;
+    cinfo->image_width = static_cast<JDIMENSION>(dib.width());
+    cinfo->image_height = static_cast<JDIMENSION>(dib.height());
+    cinfo->input_components = grey ? 1 : 3;
+    cinfo->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    cinfo->write_JFIF_header = TRUE;
+    cinfo->density_unit = 1;
+    cinfo->X_density = static_cast<UINT16>(dib.xResolution() * 0.0254);
+    cinfo->Y_density = static_cast<UINT16>(dib.yResolution() * 0.0254);
+    jpeg_start_compress(cinfo, TRUE);
+    s.line.resize(static_cast<size_t>(dib.width()) * (grey ? 1 : 3));
+    for (int y = 0; y < dib.height(); ++y) {
+        const uchar* r = dib.row(y);
+        if (grey) {
+            for (int x = 0; x < dib.width(); ++x)
+                s.line[static_cast<size_t>(x)] = static_cast<uchar>(qRed(dib.paletteColour(r[x])));
+        } else {
+            for (int x = 0; x < dib.width(); ++x) {
+                s.line[static_cast<size_t>(x) * 3] = r[x * 3 + 2];
+                s.line[static_cast<size_t>(x) * 3 + 1] = r[x * 3 + 1];
+                s.line[static_cast<size_t>(x) * 3 + 2] = r[x * 3];
+            }
+        }
+        JSAMPROW row = s.line.data();
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return s.dest.out->ok();
+}
+
+bool encodeGuarded(WriteState& s, const DibView& dib, int quality)
+{
+    if (setjmp(s.error.jump))
+        return false;
+    jpeg_create_compress(&s.cinfo);
+    s.created = true;
+    return encodeBody(s, dib, quality);
+}
+
+} // namespace
+
+bool JpegCodec::decode(QByteArrayView data, DecodedImage& out)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.data());
+    if (data.size() <= 10 || p[0] != 0xFF || p[1] != 0xD8 || p[2] != 0xFF || p[3] < 0xE0 || p[3] > 0xEF)
+        return false;
+    const QByteArrayView tag = data.sliced(6, 4);
+    if (tag.compare("JFIF", Qt::CaseInsensitive) != 0 && tag.compare("EXIF", Qt::CaseInsensitive) != 0)
+        return false;
+    ReadState s;
+    s.cinfo.err = jpeg_std_error(&s.error.pub);
+    s.error.pub.error_exit = &onError;
+    s.error.pub.output_message = &onMessage;
+    return decodeGuarded(s, data, out);
+}
+
+bool JpegCodec::encode(const CImage&, const DibView& dib, int quality, ImageWriteBuffer& out)
+{
+    if (dib.bitCount() != 24 && !(dib.bitCount() == 8 && dib.paletteIsGrey()))
+        return false;
+    if (dib.width() > JPEG_MAX_DIMENSION || dib.height() > JPEG_MAX_DIMENSION)
+        return false;
+    WriteState s;
+    s.dest.out = &out;
+    s.cinfo.err = jpeg_std_error(&s.error.pub);
+    s.error.pub.error_exit = &onError;
+    s.error.pub.output_message = &onMessage;
+    return encodeGuarded(s, dib, quality);
+}
