@@ -1,0 +1,274 @@
+#include "document/DocumentSession.h"
+
+#include "app/SettingsStore.h"
+#include "app/StringTable.h"
+#include "document/ContactFileInclusion.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Fills each "%s" of a text in turn, without looking into what was filled in.
+QString fill(const QString& format, const QStringList& values)
+{
+    QString result;
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = format.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        result += QStringView(format).mid(from, at - from);
+        result += value;
+        from = at + 2;
+    }
+    result += QStringView(format).mid(from);
+    return result;
+}
+
+// Keeps the wait cursor for the life of a file operation.
+class BusyScope
+{
+public:
+    explicit BusyScope(DocumentPrompts& prompts) : m_prompts(prompts) { m_prompts.setBusy(true); }
+    ~BusyScope() { m_prompts.setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    DocumentPrompts& m_prompts;
+};
+
+} // namespace
+
+DocumentSession::DocumentSession(DocumentPrompts& prompts, SettingsStore* settings, QObject* parent)
+    : QObject(parent), m_prompts(prompts), m_settings(settings), m_recent(settings)
+{
+    m_document.displayName = StringTable::text(1024);
+}
+
+void DocumentSession::addToRecentFiles(const QString& path)
+{
+    m_recent.add(path);
+    emit recentFilesChanged();
+}
+
+QString DocumentSession::title() const
+{
+    return fill(StringTable::text(1023),
+                {m_document.displayName, m_document.modified ? QStringLiteral(" *") : QString()});
+}
+
+void DocumentSession::setModified(bool modified)
+{
+    m_document.modified = modified;
+    emit titleChanged(title());
+}
+
+bool DocumentSession::askToSave()
+{
+    if (!m_document.modified)
+        return true;
+    switch (m_prompts.askYesNoCancel(1027)) {
+    case DocumentPrompts::Answer::Yes: save(); return !m_document.modified;
+    case DocumentPrompts::Answer::No: return true;
+    case DocumentPrompts::Answer::Cancel: return false;
+    }
+    return false;
+}
+
+void DocumentSession::resetToNew()
+{
+    m_document.clear();
+    m_document.displayName = StringTable::text(1024);
+    setModified(false);
+}
+
+DocumentSession::Outcome DocumentSession::newDocument()
+{
+    m_prompts.leaveSpecialViews();
+    if (!askToSave())
+        return Outcome::Cancelled;
+    resetToNew();
+    return Outcome::Done;
+}
+
+DocumentSession::Outcome DocumentSession::openCommand()
+{
+    m_prompts.commitPendingEdits();
+    if (!askToSave())
+        return Outcome::Cancelled;
+    const QString path = m_prompts.chooseFileToOpen(fileQuestion());
+    if (path.isEmpty())
+        return Outcome::Cancelled;
+    m_prompts.leaveSpecialViews();
+    return openFile(withDefaultExtension(path), false);
+}
+
+DocumentSession::Outcome DocumentSession::openFile(const QString& path, bool ask)
+{
+    if (ask && !askToSave())
+        return Outcome::Cancelled;
+
+    ContactDocument loaded;
+    ContactFile::Result result;
+    {
+        BusyScope busy(m_prompts);
+        result = ContactFile::load(path, loaded, m_conversion);
+    }
+    if (result == ContactFile::Result::CannotOpen) {
+        warn(1028);
+        return Outcome::Failed;
+    }
+    if (result != ContactFile::Result::Ok) {
+        // Nothing of a file read in part stays bound to its name.
+        warn(ContactFile::messageId(result));
+        resetToNew();
+        return Outcome::Failed;
+    }
+    m_document.lists = std::move(loaded.lists);
+    m_document.contacts = std::move(loaded.contacts);
+    m_document.path = QFileInfo(path).absoluteFilePath();
+    m_document.displayName = displayNameOf(path);
+    setModified(false);
+    if (m_startMode != StartCheck)
+        addToRecentFiles(m_document.path);
+    return Outcome::Done;
+}
+
+DocumentSession::Outcome DocumentSession::openRecent(const QString& path)
+{
+    m_prompts.leaveSpecialViews();
+    const Outcome outcome = openFile(path, true);
+    if (outcome == Outcome::Failed) {
+        m_recent.remove(path);
+        emit recentFilesChanged();
+    }
+    return outcome;
+}
+
+DocumentSession::Outcome DocumentSession::save()
+{
+    m_prompts.commitPendingEdits();
+    if (m_document.path.isEmpty())
+        return saveAs();
+    return writeTo(m_document.path) ? Outcome::Done : Outcome::Failed;
+}
+
+DocumentSession::Outcome DocumentSession::saveAs()
+{
+    m_prompts.commitPendingEdits();
+    DocumentPrompts::FileQuestion question = fileQuestion();
+    question.suggestedName = m_document.displayName;
+    const QString chosen = m_prompts.chooseFileToSave(question);
+    if (chosen.isEmpty())
+        return Outcome::Cancelled;
+    const QString path = QFileInfo(withDefaultExtension(chosen)).absoluteFilePath();
+    if (!writeTo(path))
+        return Outcome::Failed;
+    m_document.path = path;
+    m_document.displayName = displayNameOf(path);
+    setModified(false);
+    return Outcome::Done;
+}
+
+bool DocumentSession::writeTo(const QString& path)
+{
+    ContactFile::Result result;
+    {
+        BusyScope busy(m_prompts);
+        result = ContactFile::save(path, m_document);
+    }
+    if (result != ContactFile::Result::Ok) {
+        warn(1022);
+        return false;
+    }
+    setModified(false);
+    addToRecentFiles(path);
+    return true;
+}
+
+DocumentSession::Outcome DocumentSession::includeFileCommand(quint64 selectedListBit)
+{
+    m_prompts.commitPendingEdits();
+    m_prompts.showMessage(1085, DocumentPrompts::Icon::Information);
+    const QString path = m_prompts.chooseFileToOpen(fileQuestion());
+    if (path.isEmpty())
+        return Outcome::Cancelled;
+    m_prompts.leaveSpecialViews();
+    ContactFileInclusion::Outcome outcome;
+    {
+        BusyScope busy(m_prompts);
+        outcome = ContactFileInclusion::includeFile(m_document, withDefaultExtension(path), selectedListBit,
+                                                    m_conversion);
+    }
+    if (outcome.result != ContactFileInclusion::Result::Ok) {
+        warn(ContactFileInclusion::messageId(outcome.result));
+        return Outcome::Failed;
+    }
+    setModified(true);
+    return Outcome::Done;
+}
+
+DocumentSession::Outcome DocumentSession::importVersion10Command(quint64 selectedListBit)
+{
+    m_prompts.commitPendingEdits();
+    m_prompts.showMessage(1086, DocumentPrompts::Icon::Information);
+    const QString path = m_prompts.chooseFileToOpen(fileQuestion());
+    if (path.isEmpty())
+        return Outcome::Cancelled;
+    m_prompts.leaveSpecialViews();
+    Version10Import::Outcome outcome;
+    {
+        BusyScope busy(m_prompts);
+        outcome = Version10Import::importFile(m_document, path, selectedListBit, m_photoLoader);
+    }
+    if (!outcome.contacts.isEmpty())
+        setModified(true);
+    if (outcome.result != Version10Import::Result::Ok) {
+        // A file that ends inside a record keeps the contacts read before; the message says the
+        // file was not read whole.
+        warn(Version10Import::messageId(outcome.result));
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+bool DocumentSession::queryClose()
+{
+    m_prompts.commitPendingEdits();
+    return askToSave();
+}
+
+bool DocumentSession::queryEndSession()
+{
+    m_prompts.commitPendingEdits();
+    if (!askToSave())
+        return false;
+    setModified(false);
+    return true;
+}
+
+QString DocumentSession::withDefaultExtension(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".zka");
+}
+
+QString DocumentSession::displayNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+DocumentPrompts::FileQuestion DocumentSession::fileQuestion() const
+{
+    DocumentPrompts::FileQuestion question;
+    if (m_settings)
+        question.startFolder = m_settings->setting(QStringLiteral("DataFilesDefaultDir"), QString());
+    return question;
+}
+
+void DocumentSession::warn(int textId)
+{
+    m_prompts.showMessage(textId, DocumentPrompts::Icon::Warning);
+}

@@ -1,0 +1,86 @@
+#include "editing/ContactEditing.h"
+
+#include "app/SettingsStore.h"
+#include "data/Collation.h"
+#include "data/ContactDocument.h"
+#include "data/Limits.h"
+
+#include <algorithm>
+
+namespace ContactEditing {
+
+int checkCanAddContact(const ContactDocument& document)
+{
+    return document.contacts.size() >= Limits::MaxContacts ? 1025 : 0;
+}
+
+CAbonne newContact(const SettingsStore& settings, quint64 selectedListBit, bool searchOpen)
+{
+    CAbonne contact;
+    contact.defaultPhoto = settings.setting(QStringLiteral("DefaultPhotoAbonne"), QString());
+    contact.listsMask = selectedListBit;
+    contact.searchMark = searchOpen ? 1 : 0;
+    return contact;
+}
+
+int insertionIndex(const QList<CAbonne>& contacts, const QString& name, const QString& firstName)
+{
+    const auto it = std::upper_bound(contacts.cbegin(), contacts.cend(), 0, [&](int, const CAbonne& c) {
+        return Collation::compareNames(name, firstName, c.name, c.firstName) < 0;
+    });
+    return static_cast<int>(it - contacts.cbegin());
+}
+
+int addContact(ContactDocument& document, const CAbonne& contact)
+{
+    if (checkCanAddContact(document) != 0)
+        return -1;
+    const int index = insertionIndex(document.contacts, contact.name, contact.firstName);
+    document.contacts.insert(index, contact);
+    return index;
+}
+
+int replaceContact(ContactDocument& document, int index, const CAbonne& contact)
+{
+    if (index < 0 || index >= document.contacts.size())
+        return -1;
+    document.contacts.removeAt(index);
+    const int at = insertionIndex(document.contacts, contact.name, contact.firstName);
+    document.contacts.insert(at, contact);
+    return at;
+}
+
+void insertAll(QList<CAbonne>& contacts, QList<CAbonne> added)
+{
+    if (added.isEmpty())
+        return;
+    const auto less = [](const CAbonne& a, const CAbonne& b) {
+        return Collation::compareNames(a.name, a.firstName, b.name, b.firstName) < 0;
+    };
+    // A stable sort keeps equal new contacts in their order, and a merge that takes the existing
+    // contact first on a tie puts every new one after its equals: inserting one by one, but in
+    // n log n rather than n squared for a large inclusion.
+    std::stable_sort(added.begin(), added.end(), less);
+    QList<CAbonne> merged;
+    merged.reserve(contacts.size() + added.size());
+    std::merge(std::make_move_iterator(contacts.begin()), std::make_move_iterator(contacts.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged), less);
+    contacts = std::move(merged);
+}
+
+int removeContacts(ContactDocument& document, const QList<int>& indices, int currentIndex)
+{
+    QList<int> sorted = indices;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (int index : std::as_const(sorted)) {
+        if (index >= 0 && index < document.contacts.size())
+            document.contacts.removeAt(index);
+    }
+    if (document.contacts.isEmpty())
+        return -1;
+    return std::clamp(currentIndex, 0, static_cast<int>(document.contacts.size()) - 1);
+}
+
+} // namespace ContactEditing

@@ -1,0 +1,17 @@
+#include "reminders/Clock.h"
+
+namespace {
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace
+
+const Clock& Clock::system()
+{
+    static const SystemClock instance;
+    return instance;
+}
