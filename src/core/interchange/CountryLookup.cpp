@@ -1,0 +1,24 @@
+#include "interchange/CountryLookup.h"
+
+#include "data/Collation.h"
+#include "telephony/CountryTable.h"
+
+CountryLookup CountryLookup::fromTable(const CountryTable& table)
+{
+    CountryLookup lookup;
+    lookup.nameOf = [&table](qint32 id) -> QString {
+        for (const CCountry& country : table.countries) {
+            if (country.ID == id)
+                return country.Name;
+        }
+        return {};
+    };
+    lookup.idOf = [&table](const QString& name) -> qint32 {
+        for (const CCountry& country : table.countries) {
+            if (Collation::compare(country.Name, name) == 0)
+                return country.ID;
+        }
+        return 0;
+    };
+    return lookup;
+}

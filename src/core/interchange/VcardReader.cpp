@@ -1,0 +1,688 @@
+#include "interchange/VcardReader.h"
+
+#include "app/StringTable.h"
+#include "data/CAbonne.h"
+#include "data/ContactDocument.h"
+#include "data/Limits.h"
+#include "interchange/Base64Text.h"
+#include "interchange/TextCoding.h"
+#include "text/Cp1252.h"
+
+#include <QFile>
+
+namespace {
+
+// The picture object gains its in-memory codecs separately; until then a card's photo is
+// skipped, as a photo that cannot be read always was.
+template <typename Image>
+bool loadPhoto(Image& image, const QByteArray& bytes)
+{
+    if constexpr (requires { image.LoadFromMemory(QByteArrayView(bytes)); })
+        return static_cast<bool>(image.LoadFromMemory(QByteArrayView(bytes)));
+    else
+        return false;
+}
+
+bool startsWithNoCase(QByteArrayView text, QByteArrayView word)
+{
+    return text.size() >= word.size() && text.first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray upperAscii(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
+// The colon that ends the name part. Parameter values of 3.0 and 4.0 cards may be quoted and
+// hold colons of their own.
+qsizetype nameEnd(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return line.indexOf(':');
+}
+
+QByteArray quotedPrintableDecode(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '=') {
+            out += c;
+            continue;
+        }
+        // A soft line break: '=' at the end of a line, the line break removed.
+        qsizetype j = i + 1;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+            ++j;
+        if (j < text.size() && (text[j] == '\r' || text[j] == '\n')) {
+            if (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
+                ++j;
+            i = j;
+            continue;
+        }
+        if (j >= text.size()) {
+            i = j;
+            continue;
+        }
+        if (i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The character set a property names, in capitals; empty when it names none.
+QByteArray charsetOf(const QByteArray& name)
+{
+    const qsizetype at = name.indexOf("CHARSET=");
+    if (at < 0)
+        return {};
+    qsizetype end = at + 8;
+    while (end < name.size() && name[end] != ';' && name[end] != ',')
+        ++end;
+    QByteArray charset = name.mid(at + 8, end - at - 8);
+    charset.replace('"', QByteArray());
+    return charset;
+}
+
+bool hasParameter(const QByteArray& name, QByteArrayView parameter)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = name.indexOf(parameter, from);
+        if (at < 0)
+            return false;
+        const qsizetype end = at + parameter.size();
+        if (at > 0 && name[at - 1] == ';' && (end == name.size() || name[end] == ';'))
+            return true;
+        from = at + 1;
+    }
+}
+
+// "\n", "\,", "\;" and "\\" of 3.0 and 4.0 values. A line break becomes CR LF, as the program
+// keeps them.
+QString unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[i + 1];
+        if (next == u'n' || next == u'N') {
+            out += QLatin1String("\r\n");
+            ++i;
+        } else if (next == u',' || next == u';' || next == u'\\' || next == u':') {
+            out += next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A structured 3.0/4.0 value (N, ORG, ADR) brought to the 2.1 form the rules below read: parts
+// separated by plain ';', escapes resolved, a ';' inside a part kept as ','.
+QString structuredAs21(QStringView text)
+{
+    QString out;
+    qsizetype start = 0;
+    bool firstPart = true;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i + 1 < text.size() && text[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        if (i == text.size() || text[i] == u';') {
+            if (!firstPart)
+                out += u';';
+            out += unescape(text.mid(start, i - start)).replace(u';', u',');
+            firstPart = false;
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// The pieces of a text between separators; used on values only, never to allocate by count.
+QString partBetween(const QString& text, int index)
+{
+    qsizetype start = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype at = text.indexOf(u';', start);
+        if (at < 0)
+            return {};
+        start = at + 1;
+    }
+    const qsizetype end = text.indexOf(u';', start);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString civilityFrom(const QString& restUpper)
+{
+    const auto containsAny = [&restUpper](std::initializer_list<const char*> markers) {
+        for (const char* marker : markers) {
+            if (restUpper.contains(QLatin1String(marker)))
+                return true;
+        }
+        return false;
+    };
+    // ";MR" counts only where it does not start ";MRS".
+    const auto containsMister = [&restUpper]() {
+        for (qsizetype at = restUpper.indexOf(QLatin1String(";MR")); at >= 0;
+             at = restUpper.indexOf(QLatin1String(";MR"), at + 1)) {
+            if (at + 3 >= restUpper.size() || restUpper[at + 3] != u'S')
+                return true;
+        }
+        return false;
+    };
+    QString civility;
+    if (containsAny({";MME", ";MRS", ";MADAM", ";LADY"}))
+        civility = StringTable::text(1038);
+    if (containsAny({";MLLE", ";MISS", ";MADEMOISELLE"}))
+        civility = StringTable::text(1039);
+    if (containsAny({";M.", ";MISTER", ";SIR", ";MONSIEUR"}) || containsMister())
+        civility = StringTable::text(1040);
+    return civility;
+}
+
+template <typename Item>
+void place(QList<Item>& items, const Item& item, bool preferred, int limit)
+{
+    // A contact holds at most so many items; a card with more keeps the first ones.
+    if (items.size() >= limit)
+        return;
+    if (preferred)
+        items.prepend(item);
+    else
+        items.append(item);
+}
+
+// The property names the reader knows, as a name part must start with them.
+bool isKnownName(const QByteArray& name)
+{
+    static constexpr const char* Words[] = {"FN", "N", "TITLE", "ORG", "BDAY", "NOTE", "KEY", "X-MOZILLA-HTML",
+                                            "EMAIL", "URL", "PHOTO", "SOUND", "ADR", "TEL", "ICQ", "END", "VERSION"};
+    for (const char* word : Words) {
+        if (name.startsWith(word))
+            return true;
+    }
+    return false;
+}
+
+class CardBuilder
+{
+public:
+    CardBuilder(const VcardImportContext& context, bool fileIsUtf8)
+        : m_context(context)
+        , m_fileIsUtf8(fileIsUtf8)
+    {
+    }
+
+    int version = 21;
+
+    void property(QByteArray name, const QByteArray& rawValue);
+    CAbonne finish();
+
+private:
+    QString text(const QByteArray& name, const QByteArray& rawValue, bool structured) const;
+    void addAddress(const QByteArray& name, const QString& value);
+    void addPhone(const QByteArray& name, QString value);
+
+    const VcardImportContext& m_context;
+    bool m_fileIsUtf8;
+    CAbonne m_contact;
+    QString m_formattedName;
+    bool m_html = false;
+};
+
+QString CardBuilder::text(const QByteArray& name, const QByteArray& rawValue, bool structured) const
+{
+    QByteArray bytes = rawValue;
+    if (name.contains("QUOTED-PRINTABLE"))
+        bytes = quotedPrintableDecode(bytes);
+    else if (hasParameter(name, "ENCODING=B") || hasParameter(name, "BASE64") || hasParameter(name, "ENCODING=BASE64"))
+        bytes = Base64Text::decode(bytes);
+
+    const QByteArray charset = charsetOf(name);
+    bool utf8;
+    if (!charset.isEmpty())
+        utf8 = (charset == "UTF-8" || charset == "UTF8") && TextCoding::isValidUtf8(bytes);
+    else
+        utf8 = (version >= 30 || m_fileIsUtf8) && TextCoding::isValidUtf8(bytes);
+    const QString value = utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes);
+    if (version < 30)
+        return value;
+    return structured ? structuredAs21(value) : unescape(value);
+}
+
+void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
+{
+    if (!isKnownName(name)) {
+        // Grouped properties ("item1.EMAIL") of address-book exports.
+        const qsizetype semicolon = name.indexOf(';');
+        const qsizetype dot = name.lastIndexOf('.', semicolon < 0 ? -1 : semicolon);
+        if (dot < 0 || (semicolon >= 0 && dot > semicolon))
+            return;
+        name = name.mid(dot + 1);
+        if (!isKnownName(name))
+            return;
+    }
+    const qsizetype semicolon = name.indexOf(';');
+    const QByteArray base = semicolon < 0 ? name : name.left(semicolon);
+    const bool preferred = name.contains("PREF");
+
+    if (name.startsWith("FN")) {
+        const QString value = text(name, rawValue, false);
+        if (!value.isEmpty())
+            m_formattedName = value;
+    } else if (base == "N") {
+        const QString value = text(name, rawValue, true);
+        const qsizetype first = value.indexOf(u';');
+        m_contact.name = first < 0 ? value : value.left(first);
+        m_contact.firstName = partBetween(value, 1);
+        const qsizetype second = first < 0 ? -1 : value.indexOf(u';', first + 1);
+        if (second >= 0)
+            m_contact.civility = civilityFrom(value.mid(second).toUpper());
+    } else if (name.startsWith("TITLE")) {
+        m_contact.profession = text(name, rawValue, false);
+    } else if (name.startsWith("ORG")) {
+        const QString value = text(name, rawValue, true);
+        const qsizetype first = value.indexOf(u';');
+        m_contact.company = first < 0 ? value : value.left(first);
+        m_contact.service = partBetween(value, 1);
+    } else if (base == "BDAY") {
+        const QString value = text(name, rawValue, false).trimmed();
+        int year, month, day;
+        if (!value.contains(u'-')) {
+            year = value.left(4).toInt();
+            month = value.mid(4, 2).toInt();
+            day = value.mid(6, 2).toInt();
+        } else {
+            year = value.left(4).toInt();
+            month = value.mid(5, 2).toInt();
+            day = value.mid(8, 2).toInt();
+        }
+        // A birthday that is no real date (a year-less "--0412" of 4.0 cards) adds nothing: a
+        // date of 0 is no date.
+        CDateNaissance date;
+        date.type = CDateNaissance::Birth;
+        date.date = Dates::make(day, month, year);
+        if (date.date != 0)
+            m_contact.dates.append(date);
+    } else if (name.startsWith("NOTE")) {
+        m_contact.notes = text(name, rawValue, false);
+    } else if (name.startsWith("KEY")) {
+        if (!name.contains("PGP"))
+            return;
+        QString value = text(name, rawValue, false);
+        qsizetype start = 0;
+        while (start < value.size() && (value[start] == u'\r' || value[start] == u'\n'))
+            ++start;
+        CSecurite key;
+        key.title = StringTable::text(1088);
+        key.secret = value.mid(start);
+        place(m_contact.keys, key, false, Limits::MaxKeys);
+    } else if (base == "X-MOZILLA-HTML") {
+        m_html = text(name, rawValue, false).toUpper().contains(QLatin1String("TRUE"));
+    } else if (name.startsWith("EMAIL") || name.startsWith("URL")) {
+        CAdresse address;
+        address.type = name.startsWith("EMAIL") ? CAdresse::Email : CAdresse::Web;
+        address.text = text(name, rawValue, false);
+        if (address.type == CAdresse::Email && version >= 30 && address.text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            address.text = address.text.mid(7);
+        place(m_contact.addresses, address, preferred, Limits::MaxAddresses);
+    } else if (name.startsWith("PHOTO")) {
+        QByteArray data;
+        if (name.contains("BASE64") || hasParameter(name, "ENCODING=B")) {
+            data = Base64Text::decode(rawValue);
+        } else if (startsWithNoCase(rawValue, "data:")) {
+            // 4.0 carries the picture as a data URI: "data:image/jpeg;base64,...".
+            const qsizetype comma = rawValue.indexOf(',');
+            if (comma < 0 || !upperAscii(rawValue.left(comma)).contains(";BASE64"))
+                return;
+            data = Base64Text::decode(QByteArrayView(rawValue).sliced(comma + 1));
+        } else {
+            return;
+        }
+        CImage photo;
+        if (!data.isEmpty() && loadPhoto(photo, data))
+            m_contact.photo = photo;
+    } else if (name.startsWith("SOUND")) {
+        if (!name.contains("WAV") || !(name.contains("BASE64") || hasParameter(name, "ENCODING=B")))
+            return;
+        const QByteArray voice = Base64Text::decode(rawValue);
+        if (!voice.isEmpty())
+            m_contact.voice = voice;
+    } else if (name.startsWith("ADR")) {
+        addAddress(name, text(name, rawValue, true));
+    } else if (name.startsWith("TEL")) {
+        addPhone(name, text(name, rawValue, false));
+    } else if (name.startsWith("ICQ")) {
+        CTelephone phone;
+        phone.type = CTelephone::Command;
+        phone.number = text(name, rawValue, false);
+        phone.annotation = StringTable::text(1116);
+        place(m_contact.phones, phone, false, Limits::MaxPhones);
+    }
+}
+
+void CardBuilder::addAddress(const QByteArray& name, const QString& value)
+{
+    const qsizetype first = value.indexOf(u';');
+    if (first < 0)
+        return;
+    CAdresse address;
+    address.type = CAdresse::Postal;
+    if (name.contains("DOM") || name.contains("HOME"))
+        address.type = CAdresse::Home;
+    if (name.contains("WORK"))
+        address.type = CAdresse::Work;
+    address.firstLine = value.left(first);
+    QString rest = value.mid(first);
+    qsizetype start = 0;
+    while (start < rest.size() && (rest[start] == u'\r' || rest[start] == u'\n' || rest[start] == u';'))
+        ++start;
+    rest = rest.mid(start);
+
+    QString country;
+    const qsizetype last = rest.lastIndexOf(u';');
+    QString text = rest;
+    if (last >= 0) {
+        // A final ';' closes the text: it is no empty line.
+        text = rest.left(last);
+        if (last != rest.size() - 1)
+            country = rest.mid(last + 1);
+    }
+    text.replace(u';', QLatin1String("\r\n"));
+    if (!country.isEmpty()) {
+        const qint32 id = m_context.countries.id(country);
+        if (id != 0) {
+            address.countryId = id;
+        } else {
+            if (!text.isEmpty() && !text.endsWith(u'\r') && !text.endsWith(u'\n'))
+                text += QLatin1String("\r\n");
+            text += country;
+        }
+    }
+    address.text = text;
+    address.envelopeFormat = m_context.defaultEnvelopeFormat;
+    place(m_contact.addresses, address, name.contains("PREF"), Limits::MaxAddresses);
+}
+
+void CardBuilder::addPhone(const QByteArray& name, QString value)
+{
+    CTelephone phone;
+    phone.type = CTelephone::Generic;
+    if (name.contains("HOME"))
+        phone.type = CTelephone::Home;
+    if (name.contains("WORK"))
+        phone.type = CTelephone::Work;
+    if (name.contains("FAX"))
+        phone.type = CTelephone::Fax;
+    if (name.contains("MSG"))
+        phone.type = CTelephone::AnsweringMachine;
+    if (name.contains("CELL") || name.contains("CAR"))
+        phone.type = CTelephone::Mobile;
+    if (name.contains("PAGER"))
+        phone.type = CTelephone::Pager;
+    if (name.contains("BBS") || name.contains("MODEM"))
+        phone.type = CTelephone::Server;
+    if (version >= 30 && value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        value = value.mid(4);
+    phone.number = value;
+    place(m_contact.phones, phone, name.contains("PREF"), Limits::MaxPhones);
+}
+
+CAbonne CardBuilder::finish()
+{
+    bool firstEmail = true;
+    for (CAdresse& address : m_contact.addresses) {
+        if (address.type != CAdresse::Email)
+            continue;
+        address.htmlFlag = m_html ? 1 : 0;
+        if (firstEmail && m_formattedName.isEmpty())
+            m_formattedName = address.text;
+        firstEmail = false;
+    }
+    for (CAdresse& address : m_contact.addresses) {
+        if (address.isPostal() && address.firstLine.isEmpty()) {
+            address.firstLine = m_contact.name;
+            if (!m_contact.firstName.isEmpty())
+                address.firstLine += u' ' + m_contact.firstName;
+        }
+    }
+    if (m_context.listBit != 0)
+        m_contact.listsMask = m_context.listBit;
+    if (m_contact.name.isEmpty()) {
+        const qsizetype space = m_formattedName.indexOf(u' ');
+        if (space >= 1) {
+            m_contact.firstName = m_formattedName.left(space);
+            m_contact.name = m_formattedName.mid(space + 1);
+        } else {
+            m_contact.name = m_formattedName;
+        }
+    }
+    return m_contact;
+}
+
+qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n')
+            return i;
+    }
+    return bytes.size();
+}
+
+QByteArrayView withoutBom(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+} // namespace
+
+VcardReader::VcardReader(VcardImportContext context)
+    : m_context(std::move(context))
+{
+}
+
+bool VcardReader::startsWithCard(QByteArrayView bytes)
+{
+    bytes = withoutBom(bytes);
+    return startsWithNoCase(bytes, "BEGIN:VCARD") || startsWithNoCase(bytes, "BEGIN :VCARD")
+        || startsWithNoCase(bytes, "BEGIN: VCARD") || startsWithNoCase(bytes, "BEGIN : VCARD");
+}
+
+std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* next) const
+{
+    const QByteArrayView bytes = withoutBom(input);
+    const qsizetype offset = input.size() - bytes.size();
+    if (next)
+        *next = input.size();
+    if (!startsWithCard(bytes))
+        return std::nullopt;
+
+    // A file that is valid UTF-8 throughout was written in UTF-8, whatever its version says.
+    CardBuilder builder(m_context, TextCoding::isValidUtf8(bytes));
+    QByteArray name;
+    QByteArray value;
+    bool open = false;
+    bool quotedPrintable = false;
+    bool pgpBlock = false;
+    bool isKey = false;
+
+    const auto flush = [&]() {
+        if (open)
+            builder.property(name, value);
+        open = false;
+    };
+
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype end = lineEnd(bytes, pos);
+        const QByteArrayView line = bytes.sliced(pos, end - pos);
+        pos = end;
+        while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n'))
+            ++pos;
+        if (line.isEmpty())
+            continue;
+
+        const qsizetype colon = nameEnd(line);
+        const bool folded = line[0] == ' ' || line[0] == '\t';
+        if (open) {
+            if (quotedPrintable && value.endsWith('=')) {
+                value += "\r\n";
+                value += line;
+                continue;
+            }
+            if (pgpBlock) {
+                value += "\r\n";
+                value += line;
+                if (line.contains("-----END PGP"))
+                    pgpBlock = false;
+                continue;
+            }
+            if (folded && builder.version >= 30) {
+                value += line.sliced(1);
+                continue;
+            }
+            if (colon < 0 || line.contains("PGPfreeware")) {
+                value += "\r\n";
+                value += line;
+                // The armour lines of a key block ("Version: ...") hold colons of their own.
+                if (isKey && line.contains("-----BEGIN PGP"))
+                    pgpBlock = true;
+                continue;
+            }
+            if (folded) {
+                // 2.1 folding: the line break goes, the white space stays.
+                value += line;
+                continue;
+            }
+        } else if (colon < 0) {
+            continue; // nothing to continue
+        }
+
+        flush();
+        name = upperAscii(line.first(colon));
+        value = line.sliced(colon + 1).toByteArray();
+        if (name == "END") {
+            if (next)
+                *next = offset + pos;
+            return builder.finish();
+        }
+        if (name == "VERSION") {
+            const QByteArray version = value.trimmed();
+            builder.version = version.startsWith('4') ? 40 : version.startsWith('3') ? 30 : 21;
+            continue;
+        }
+        open = true;
+        quotedPrintable = name.contains("QUOTED-PRINTABLE");
+        isKey = name.startsWith("KEY");
+        pgpBlock = isKey && value.contains("-----BEGIN PGP") && !value.contains("-----END PGP");
+    }
+    flush();
+    return builder.finish();
+}
+
+int VcardReader::importFirstCard(QByteArrayView bytes, ContactDocument& document, int* messageId) const
+{
+    if (messageId)
+        *messageId = 0;
+    if (document.contacts.size() >= Limits::MaxContacts) {
+        if (messageId)
+            *messageId = 1025;
+        return -1;
+    }
+    const std::optional<CAbonne> contact = parseCard(bytes);
+    if (!contact || contact->name.isEmpty())
+        return -1;
+    return document.insertContact(*contact);
+}
+
+int VcardReader::importFile(const QString& path, ContactDocument& document, int* messageId) const
+{
+    if (messageId)
+        *messageId = 0;
+    if (document.contacts.size() >= Limits::MaxContacts) {
+        if (messageId)
+            *messageId = 1025;
+        return -1;
+    }
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        return -1;
+    return importFirstCard(*bytes, document, messageId);
+}
+
+int VcardReader::importAllCards(QByteArrayView bytes, ContactDocument& document, int* messageId) const
+{
+    if (messageId)
+        *messageId = 0;
+    int added = 0;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        // Blank lines and anything else between two cards are skipped.
+        const QByteArrayView rest = bytes.sliced(pos);
+        if (!startsWithCard(rest)) {
+            const qsizetype end = lineEnd(bytes, pos);
+            pos = end < bytes.size() ? end + 1 : end;
+            continue;
+        }
+        if (document.contacts.size() >= Limits::MaxContacts) {
+            if (messageId)
+                *messageId = 1025;
+            break;
+        }
+        qsizetype next = rest.size();
+        const std::optional<CAbonne> contact = parseCard(rest, &next);
+        if (contact && !contact->name.isEmpty()) {
+            document.insertContact(*contact);
+            ++added;
+        }
+        pos += std::max<qsizetype>(next, 1);
+    }
+    return added;
+}
+
+std::optional<QByteArray> VcardReader::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > MaxFileSize)
+        return std::nullopt;
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "interchange/VcardImportContext.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class CAbonne;
+class ContactDocument;
+
+// Reads business cards. Cards of version 2.1 are read the way the program always read them,
+// bytes taken in code page 1252; cards of versions 3.0 and 4.0 (folded lines, escaped
+// characters, UTF-8), quoted-printable values and UTF-8 text are understood as well.
+class VcardReader
+{
+public:
+    // Larger files are no business cards; they are refused before being read.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+    explicit VcardReader(VcardImportContext context);
+
+    // Whether the bytes start like a card ("BEGIN:VCARD", spaces allowed around the colon).
+    static bool startsWithCard(QByteArrayView bytes);
+
+    // Reads the card that starts at the beginning of the bytes into a new contact, fix-ups
+    // included; nothing when the bytes are no card. The name of the result may be empty (such a
+    // contact is not added). next receives the offset just after the card's END line (the end of
+    // the bytes when there is none).
+    std::optional<CAbonne> parseCard(QByteArrayView bytes, qsizetype* next = nullptr) const;
+
+    // Inserts the first card of the bytes into the document; the new index, or -1. messageId
+    // gets 1025 when the document is full, else 0.
+    int importFirstCard(QByteArrayView bytes, ContactDocument& document, int* messageId = nullptr) const;
+    int importFile(const QString& path, ContactDocument& document, int* messageId = nullptr) const;
+
+    // Every card of a file holding several (address-book exports); the number of contacts added.
+    int importAllCards(QByteArrayView bytes, ContactDocument& document, int* messageId = nullptr) const;
+
+    // The file's bytes, or nothing when it cannot be opened or is too large.
+    static std::optional<QByteArray> readFile(const QString& path);
+
+private:
+    VcardImportContext m_context;
+};

@@ -1,0 +1,385 @@
+#include "interchange/VcardWriter.h"
+
+#include "app/StringTable.h"
+#include "data/CAbonne.h"
+#include "interchange/Base64Text.h"
+#include "text/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The picture object gains its in-memory codecs separately; until it has them the photo cannot
+// be converted and the card goes without it.
+template <typename Image>
+bool savePhoto(const Image& image, QByteArray& bytes, int format, int option)
+{
+    if constexpr (requires { image.SaveToMemory(bytes, format, option); })
+        return static_cast<bool>(image.SaveToMemory(bytes, format, option));
+    else
+        return false;
+}
+
+// One property line: "prefix:value" in code page 1252, or "prefix;CHARSET=UTF-8:value" when the
+// value holds a character the code page lacks.
+void addProperty(QByteArray& out, QByteArrayView prefix, const QString& value)
+{
+    out += prefix;
+    if (const std::optional<QByteArray> bytes = Cp1252::encode(value)) {
+        out += ':';
+        out += *bytes;
+    } else {
+        out += ";CHARSET=UTF-8:";
+        out += value.toUtf8();
+    }
+    out += "\r\n";
+}
+
+QByteArray quotedPrintable(QByteArrayView bytes)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    int lineLength = 0;
+    for (const char ch : bytes) {
+        const auto c = quint8(ch);
+        QByteArray piece;
+        if (c >= 33 && c <= 126 && c != '=')
+            piece = QByteArray(1, char(c));
+        else if (c == ' ')
+            piece = QByteArray(" ");
+        else
+            piece = QByteArray{"="} + Hex[c >> 4] + Hex[c & 15];
+        if (lineLength + piece.size() > 73) {
+            out += "=\r\n";
+            lineLength = 0;
+        }
+        out += piece;
+        lineLength += int(piece.size());
+    }
+    return out;
+}
+
+// Notes go out as written, line breaks included, as long as a 2.1 reader puts every line back
+// into the note: a later line holding ':' (or the PGP marker) would start a property of its own,
+// and an empty line would vanish. Those notes are written quoted-printable instead.
+bool notesNeedQuoting(const QString& notes)
+{
+    const QStringList lines = QString(notes).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString(lines[i]).remove(u'\r');
+        if (line.isEmpty() || line.contains(u':') || line.contains(QLatin1String("PGPfreeware")))
+            return true;
+    }
+    return false;
+}
+
+QString joinNonEmpty(std::initializer_list<QString> parts)
+{
+    QString out;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += u' ';
+        out += part;
+    }
+    return out;
+}
+
+bool isPgpPublicKey(const QString& text)
+{
+    return text.contains(QLatin1String("-----BEGIN PGP PUBLIC KEY BLOCK-----"))
+        && !text.contains(QLatin1String("-----BEGIN PGP PRIVATE KEY BLOCK-----"));
+}
+
+// Items chosen by "first found", "first of each type" or "all".
+template <typename Item, typename Accept>
+QList<const Item*> chooseItems(const QList<Item>& items, int choice, Accept accept)
+{
+    QList<const Item*> chosen;
+    quint32 typesSeen = 0;
+    for (const Item& item : items) {
+        if (!accept(item))
+            continue;
+        if (choice == VcardExportOptions::FirstItem) {
+            chosen.append(&item);
+            break;
+        }
+        if (choice == VcardExportOptions::FirstOfEachType) {
+            const quint32 bit = item.type < 32 ? quint32(1) << item.type : 0;
+            if (typesSeen & bit)
+                continue;
+            typesSeen |= bit;
+        }
+        chosen.append(&item);
+    }
+    return chosen;
+}
+
+} // namespace
+
+VcardWriter::VcardWriter(const VcardExportOptions& options, CountryLookup countries)
+    : m_options(options)
+    , m_countries(std::move(countries))
+{
+}
+
+bool VcardWriter::skips(const CAbonne& contact) const
+{
+    if (!m_options.onlyWithEmail)
+        return false;
+    for (const CAdresse& address : contact.addresses) {
+        if (address.type == CAdresse::Email)
+            return false;
+    }
+    return true;
+}
+
+QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
+{
+    if (photoFailed)
+        *photoFailed = false;
+    bool html = false;
+    for (const CAdresse& address : c.addresses) {
+        if (address.type == CAdresse::Email) {
+            html = address.htmlFlag != 0;
+            break;
+        }
+    }
+
+    QByteArray out;
+    out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+
+    QString formatted;
+    switch (m_options.nameFormat) {
+    case VcardExportOptions::LastFirst:
+        formatted = joinNonEmpty({c.name, c.firstName});
+        break;
+    case VcardExportOptions::CivFirstLast:
+        formatted = joinNonEmpty({c.civility, c.firstName, c.name});
+        break;
+    case VcardExportOptions::CivLastFirst:
+        formatted = joinNonEmpty({c.civility, c.name, c.firstName});
+        break;
+    default:
+        formatted = joinNonEmpty({c.firstName, c.name});
+        break;
+    }
+    addProperty(out, "FN", formatted);
+    addProperty(out, "N", c.name + u';' + c.firstName + QLatin1String(";;") + c.civility);
+
+    if (m_options.profession && !c.profession.isEmpty())
+        addProperty(out, "TITLE", c.profession);
+    // A company without service (or the reverse) is still worth its ORG line.
+    if (m_options.companyService && (!c.company.isEmpty() || !c.service.isEmpty()))
+        addProperty(out, "ORG", c.service.isEmpty() ? c.company : c.company + u';' + c.service);
+
+    if (m_options.birthday) {
+        for (const CDateNaissance& date : c.dates) {
+            if (date.type != CDateNaissance::Birth)
+                continue;
+            if (date.date != 0) {
+                out += "BDAY:";
+                out += QStringLiteral("%1%2%3")
+                           .arg(Dates::year(date.date), 4, 10, QLatin1Char('0'))
+                           .arg(Dates::month(date.date), 2, 10, QLatin1Char('0'))
+                           .arg(Dates::day(date.date), 2, 10, QLatin1Char('0'))
+                           .toLatin1();
+                out += "\r\n";
+            }
+            break;
+        }
+    }
+
+    if (m_options.notes && !c.notes.isEmpty()) {
+        if (notesNeedQuoting(c.notes)) {
+            const std::optional<QByteArray> bytes = Cp1252::encode(c.notes);
+            out += bytes ? "NOTE;ENCODING=QUOTED-PRINTABLE:" : "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+            out += quotedPrintable(bytes ? *bytes : c.notes.toUtf8());
+            out += "\r\n";
+        } else {
+            addProperty(out, "NOTE", c.notes);
+        }
+    }
+
+    if (m_options.photo && !c.photo.isEmpty()) {
+        static constexpr struct { int format; int option; const char* type; } Formats[] = {
+            {0, 0, "BMP"}, {4, 0, "GIF"}, {5, 80, "JPEG"}, {6, 0, "TIFF"}, {6, 1, "TIFF"}, {6, 2, "TIFF"}, {6, 3, "TIFF"},
+        };
+        const auto& f = Formats[m_options.photoFormat >= 0 && m_options.photoFormat <= 6 ? m_options.photoFormat : 0];
+        QByteArray bytes;
+        if (savePhoto(c.photo, bytes, f.format, f.option) && !bytes.isEmpty()) {
+            out += "PHOTO;ENCODING=BASE64;TYPE=";
+            out += f.type;
+            out += ":\r\n";
+            out += Base64Text::encodeLines(bytes);
+        } else if (photoFailed) {
+            *photoFailed = true;
+        }
+    }
+
+    if (m_options.voice && !c.voice.isEmpty()) {
+        out += "SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n";
+        out += Base64Text::encodeLines(c.voice);
+    }
+
+    if (m_options.pgpKeys) {
+        for (const CSecurite& key : c.keys) {
+            if (isPgpPublicKey(key.secret))
+                addProperty(out, "KEY;TYPE=PGP", key.secret);
+        }
+    }
+
+    if (m_options.mozillaHtml)
+        out += html ? "x-mozilla-html:TRUE\r\n" : "x-mozilla-html:FALSE\r\n";
+
+    if (m_options.emails != VcardExportOptions::NoEmail) {
+        bool first = true;
+        for (const CAdresse& address : c.addresses) {
+            if (address.type != CAdresse::Email)
+                continue;
+            if (m_options.emails == VcardExportOptions::FirstEmail) {
+                addProperty(out, "EMAIL;INTERNET", address.text);
+                break;
+            }
+            addProperty(out, first ? "EMAIL;PREF;INTERNET" : "EMAIL;INTERNET", address.text);
+            first = false;
+        }
+    }
+
+    if (m_options.urls != VcardExportOptions::NoUrl) {
+        for (const CAdresse& address : c.addresses) {
+            if (address.type != CAdresse::Web)
+                continue;
+            addProperty(out, "URL", address.text);
+            if (m_options.urls == VcardExportOptions::FirstUrl)
+                break;
+        }
+    }
+
+    if (m_options.addresses != VcardExportOptions::NoItem) {
+        static constexpr const char* Prefixes[] = {"ADR;POSTAL", "ADR;HOME", "ADR;WORK"};
+        const auto postal = chooseItems(c.addresses, m_options.addresses, [](const CAdresse& a) { return a.isPostal(); });
+        for (const CAdresse* address : postal) {
+            QString text = address->text;
+            text.remove(u'\r');
+            text.replace(u'\n', u';');
+            addProperty(out, Prefixes[address->type], QLatin1String(";;") + text + u';' + m_countries.name(address->countryId));
+        }
+    }
+
+    if (m_options.phones != VcardExportOptions::NoItem) {
+        static constexpr const char* Prefixes[] = {"TEL;VOICE", "TEL;HOME", "TEL;WORK", "TEL;CELL",
+                                                   "TEL;PAGER", "TEL;FAX", "TEL;MSG", "TEL;MODEM;BBS"};
+        const auto phones = chooseItems(c.phones, m_options.phones, [](const CTelephone& p) { return p.type <= 7; });
+        for (const CTelephone* phone : phones)
+            addProperty(out, Prefixes[phone->type], phone->number);
+    }
+
+    if (m_options.icq) {
+        for (const CTelephone& phone : c.phones) {
+            if (phone.type == CTelephone::Command && phone.annotation.contains(QLatin1String("ICQ"), Qt::CaseInsensitive)) {
+                addProperty(out, "ICQ", phone.number);
+                break;
+            }
+        }
+    }
+
+    out += "END:VCARD\r\n";
+    return out;
+}
+
+QString VcardWriter::baseFileName(const CAbonne& contact)
+{
+    QString base = contact.name;
+    if (!contact.firstName.isEmpty())
+        base += u' ' + contact.firstName;
+    // The name is the user's text, not a path: a slash must not lead the file into another folder.
+    for (QChar& ch : base) {
+        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20)
+            ch = u'_';
+    }
+    if (base == QLatin1String(".") || base == QLatin1String(".."))
+        base.replace(u'.', u'_');
+    // File names are limited to 255 bytes; leave room for " #65534.vcf".
+    while (base.toUtf8().size() > 240)
+        base.chop(1);
+    return base;
+}
+
+QString VcardWriter::freeFileName(const QString& folder, const QString& baseName)
+{
+    const QString first = folder + baseName + QLatin1String(".vcf");
+    if (!QFile::exists(first))
+        return first;
+    for (int n = 2; n <= 65534; ++n) {
+        const QString candidate = folder + baseName + QStringLiteral(" #%1.vcf").arg(n);
+        if (!QFile::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString VcardWriter::photoFailureText(const CAbonne& contact)
+{
+    QString text = StringTable::text(1051);
+    const qsizetype first = text.indexOf(QLatin1String("%s"));
+    if (first >= 0)
+        text.replace(first, 2, contact.name);
+    const qsizetype second = text.indexOf(QLatin1String("%s"), first >= 0 ? first + contact.name.size() : 0);
+    if (second >= 0)
+        text.replace(second, 2, contact.firstName);
+    return text;
+}
+
+VcardWriter::Report VcardWriter::exportContacts(const QList<CAbonne>& contacts) const
+{
+    Report report;
+    QString folder = m_options.directory.isEmpty() ? QStringLiteral(".") : m_options.directory;
+    folder = QDir::fromNativeSeparators(folder);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        const CAbonne& contact = contacts[i];
+        if (skips(contact)) {
+            ++report.skipped;
+            continue;
+        }
+        bool photoFailed = false;
+        const QByteArray bytes = card(contact, &photoFailed);
+        if (photoFailed)
+            report.photoFailures.append(int(i));
+
+        const QString base = baseFileName(contact);
+        QString path = freeFileName(folder, base);
+        QFile file;
+        bool opened = false;
+        // Another program may create the same name between the test and the creation: creating
+        // only new files, the next number is tried then.
+        while (!path.isEmpty()) {
+            file.setFileName(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                opened = true;
+                break;
+            }
+            if (!QFile::exists(path))
+                break;
+            path = freeFileName(folder, base);
+        }
+        if (!opened) {
+            report.messageId = 1084;
+            return report;
+        }
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            QFile::remove(path);
+            report.messageId = 1084;
+            return report;
+        }
+        report.files.append(path);
+    }
+    return report;
+}
