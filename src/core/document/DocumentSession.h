@@ -33,7 +33,7 @@ public:
     ContactDocument& document() { return m_document; }
     const ContactDocument& document() const { return m_document; }
 
-    // Gives the country table for files before version 528 (see OldCountriesSource).
+    // Gives the country table for files before version 528 (see OldCountries::provider).
     void setConversionProvider(ContactFile::ConversionProvider provider) { m_conversion = std::move(provider); }
     // Loads the photo files that version 1.0 records name.
     void setPhotoLoader(Version10Import::PhotoLoader loader) { m_photoLoader = std::move(loader); }

@@ -130,9 +130,9 @@ bool RecordReader::readRecord(CAbonne& c, const Version10Import::PhotoLoader& lo
         c.civility = StringTable::text(1038);
 
     const QString photoPath = field(r, kPhotoPath);
-    if (!photoPath.isEmpty() && loadPhoto && QFileInfo(photoPath).isFile()) {
+    if (!photoPath.isEmpty() && QFileInfo(photoPath).isFile()) {
         CImage photo;
-        if (loadPhoto(photoPath, photo))
+        if (loadPhoto ? loadPhoto(photoPath, photo) : photo.LoadFile(photoPath))
             c.photo = photo;
     }
     const QString voicePath = field(r, kVoicePath);

@@ -16,7 +16,7 @@ class Version10Import
 public:
     enum class Result { Ok, CannotOpen, BadFormat, TooMany, Truncated };
 
-    // Loads a picture file as a contact photo; false leaves no photo.
+    // Loads a picture file as a contact photo; false leaves no photo. Without one, CImage::LoadFile.
     using PhotoLoader = std::function<bool(const QString& path, CImage& photo)>;
 
     struct Outcome
