@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 zorvik_install_packages
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build build/release --target zorvik
 exec build/release/src/app/zorvik "$@"

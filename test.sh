@@ -5,7 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 zorvik_install_packages
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON -DZORVIK_WERROR=ON >/dev/null
-cmake --build build/test
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON -DZORVIK_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build/test -j"$(nproc)"
 cd build/test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
