@@ -6,13 +6,7 @@
 CountryLookup CountryLookup::fromTable(const CountryTable& table)
 {
     CountryLookup lookup;
-    lookup.nameOf = [&table](qint32 id) -> QString {
-        for (const CCountry& country : table.countries) {
-            if (country.ID == id)
-                return country.Name;
-        }
-        return {};
-    };
+    lookup.nameOf = [&table](qint32 id) -> QString { return table.GetCountryName(id); };
     lookup.idOf = [&table](const QString& name) -> qint32 {
         for (const CCountry& country : table.countries) {
             if (Collation::compare(country.Name, name) == 0)

@@ -539,6 +539,7 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* n
     bool quotedPrintable = false;
     bool pgpBlock = false;
     bool isKey = false;
+    int emptyLinesAfter = 0;
 
     const auto flush = [&]() {
         if (open)
@@ -551,8 +552,14 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* n
         const qsizetype end = lineEnd(bytes, pos);
         const QByteArrayView line = bytes.sliced(pos, end - pos);
         pos = end;
-        while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n'))
+        int breaks = 0;
+        while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n')) {
+            if (!(bytes[pos] == '\n' && pos > end && bytes[pos - 1] == '\r'))
+                ++breaks;
             ++pos;
+        }
+        const int emptyLinesBefore = emptyLinesAfter;
+        emptyLinesAfter = std::max(0, breaks - 1);
         if (line.isEmpty())
             continue;
 
@@ -565,6 +572,9 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* n
                 continue;
             }
             if (pgpBlock) {
+                // Inside an armoured key the empty line after the headers is part of the key.
+                for (int i = 0; i < emptyLinesBefore; ++i)
+                    value += "\r\n";
                 value += "\r\n";
                 value += line;
                 if (line.contains("-----END PGP"))
