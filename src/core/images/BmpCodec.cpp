@@ -41,7 +41,8 @@ bool expandRle(const uchar* p, qsizetype n, int bits, DibBuilder& b)
         switch (value) {
         case 0: // end of line
             x = 0;
-            ++line;
+            if (++line >= height)
+                return true;
             break;
         case 1: // end of bitmap
             return true;

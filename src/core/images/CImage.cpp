@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QtEndian>
@@ -129,17 +130,21 @@ bool CImage::SaveFile(const QString& path, int format, int option)
 {
     if (path.isEmpty() || isEmpty() || format < 0 || format > 8)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it only when complete: a refused kind or a
+    // full disk leaves no partial file, and an existing file is not lost.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     ImageWriteBuffer writer(&file);
     bool ok = ImageCodecs::encode(*this, format, option, writer);
     ok = writer.flush() && ok;
-    file.close();
-    if (!ok || file.error() != QFileDevice::NoError) {
-        file.remove();
+    if (!ok) {
+        file.cancelWriting();
         return false;
     }
+    if (!file.commit())
+        return false;
     m_formatCode = format;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "images/CImage.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -570,11 +571,19 @@ void TestCImage::saveFileFailures()
     QVERIFY(!image.SaveFile(dir.filePath(QStringLiteral("b.bmp")), 9));
     QVERIFY(!image.SaveFile(dir.filePath(QStringLiteral("missing/c.bmp")), 0));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.bmp"))));
-    if (QFile::exists(QStringLiteral("/dev/full"))) {
-        // A full disk fails on the buffered writes; the half-written file is not reported as saved.
-        CImage big = make(200, 200, 24);
-        QVERIFY(!big.SaveFile(QStringLiteral("/dev/full"), 0));
-    }
+
+    // A refused save leaves an existing file as it was.
+    const QString existing = dir.filePath(QStringLiteral("kept.gif"));
+    QVERIFY(make(3, 3, 8).SaveFile(existing, CImage::Gif));
+    QFile before(existing);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    QVERIFY(!image.SaveFile(existing, CImage::Gif));
+    QFile after(existing);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestCImage::damagedFilesFail_data()
