@@ -146,6 +146,13 @@ DocumentSession::Outcome DocumentSession::openRecent(const QString& path)
     return outcome;
 }
 
+DocumentSession::Outcome DocumentSession::reopenLastFile()
+{
+    if (m_recent.paths().isEmpty())
+        return Outcome::Cancelled;
+    return openRecent(m_recent.first());
+}
+
 DocumentSession::Outcome DocumentSession::save()
 {
     m_prompts.commitPendingEdits();

@@ -65,6 +65,9 @@ public:
     // A recent-file entry: like openFile with the question; a path that fails to load is removed
     // from the list.
     Outcome openRecent(const QString& path);
+    // The start option "ReloadLastOpenedFile": opens the first recent file. With an empty list
+    // nothing is attempted (Cancelled) rather than failing on an empty path.
+    Outcome reopenLastFile();
     // "Enregistrer": save as for a document never saved.
     Outcome save();
     // "Enregistrer sous...": ".zka" is added to a name without extension.

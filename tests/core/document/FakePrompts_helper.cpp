@@ -1,0 +1,1 @@
+#include "FakePrompts_helper.h"
