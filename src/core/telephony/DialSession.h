@@ -1,0 +1,31 @@
+#pragma once
+
+#include "telephony/DialEngine.h"
+
+#include <QObject>
+#include <QTimer>
+
+// A call run by a 50 ms timer of the event loop: what the call dialog and the command line use.
+class DialSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    DialSession(ModemPort* modem, TonePlayer* tones, QObject* parent = nullptr);
+
+    DialEngine::Start start(const QString& composedNumber, const DialSettings& settings);
+    void hangUp();
+    const DialEngine& engine() const { return m_engine; }
+
+signals:
+    // The whole seconds left before the automatic hang-up, after each tick.
+    void countdownChanged(int seconds);
+    // The call has hung up, by the countdown or by hangUp().
+    void finished();
+
+private:
+    void onTick();
+
+    DialEngine m_engine;
+    QTimer m_timer;
+};
