@@ -1,0 +1,374 @@
+// export-vcard, import-vcard, export-ldif, export-text and import-text: the interchange formats
+// from the command line.
+
+#include "CliCommand.h"
+
+#include "app/DataFolder.h"
+#include "app/DateText.h"
+#include "app/SettingsStore.h"
+#include "app/StringTable.h"
+#include "data/ContactFile.h"
+#include "interchange/LdifWriter.h"
+#include "interchange/TextExporter.h"
+#include "interchange/TextImporter.h"
+#include "interchange/VcardReader.h"
+#include "interchange/VcardWriter.h"
+#include "telephony/CountryTable.h"
+#include "text/IniFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+enum Exit { Success = 0, Failure = 2 };
+
+QString oneLine(QString text)
+{
+    return text.replace(u'\n', u' ').trimmed();
+}
+
+bool load(const QString& path, ContactDocument& document, QTextStream& err)
+{
+    const ContactFile::Result result = ContactFile::load(path, document);
+    if (result == ContactFile::Result::Ok)
+        return true;
+    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(result))) << '\n';
+    return false;
+}
+
+// Imports may start a contact file of their own.
+bool loadOrCreate(const QString& path, ContactDocument& document, QTextStream& err)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return load(path, document, err);
+}
+
+bool save(const QString& path, const ContactDocument& document, QTextStream& err)
+{
+    if (ContactFile::save(path, document) == ContactFile::Result::Ok)
+        return true;
+    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(1022)) << '\n';
+    return false;
+}
+
+CountryTable& countries()
+{
+    static CountryTable table = [] {
+        CountryTable t;
+        t.load(DataFolder::file(QStringLiteral("Pays.zkp")), IniFile(DataFolder::file(StringTable::text(51))));
+        return t;
+    }();
+    return table;
+}
+
+bool unexpected(const QStringList& args, QTextStream& err)
+{
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeNumber(QStringList& args, const QString& option, int& value, int low, int high, QTextStream& err)
+{
+    const QString text = Cli::takeOption(args, option);
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < low || number > high) {
+        err << "zorvik-cli: " << option << ": " << low << ".." << high << '\n';
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+// The contacts chosen with --all or --contact N (repeatable, indices from 0 in file order).
+bool chooseContacts(QStringList& args, const ContactDocument& document, QList<int>& indices, QTextStream& err)
+{
+    const bool all = Cli::takeFlag(args, QStringLiteral("--all"));
+    while (args.contains(QStringLiteral("--contact"))) {
+        const QString text = Cli::takeOption(args, QStringLiteral("--contact"));
+        bool ok = false;
+        const int index = text.toInt(&ok);
+        if (!ok || index < 0 || index >= document.contacts.size()) {
+            err << "zorvik-cli: --contact: " << text << ": 0.." << document.contacts.size() - 1 << '\n';
+            return false;
+        }
+        indices.append(index);
+        if (text.isEmpty())
+            break;
+    }
+    if (all || indices.isEmpty()) {
+        indices.clear();
+        for (int i = 0; i < document.contacts.size(); ++i)
+            indices.append(i);
+    }
+    return true;
+}
+
+int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    VcardExportOptions o;
+    if (Cli::takeFlag(args, QStringLiteral("--settings")))
+        o = VcardExportOptions::load(SettingsStore());
+    if (!takeNumber(args, QStringLiteral("--name-format"), o.nameFormat, 0, 3, err)
+        || !takeNumber(args, QStringLiteral("--emails"), o.emails, 0, 2, err)
+        || !takeNumber(args, QStringLiteral("--urls"), o.urls, 0, 2, err)
+        || !takeNumber(args, QStringLiteral("--addresses"), o.addresses, 0, 3, err)
+        || !takeNumber(args, QStringLiteral("--phones"), o.phones, 0, 3, err)
+        || !takeNumber(args, QStringLiteral("--photo-format"), o.photoFormat, 0, 6, err))
+        return Failure;
+    if (Cli::takeFlag(args, QStringLiteral("--without-email")))
+        o.onlyWithEmail = false;
+    if (Cli::takeFlag(args, QStringLiteral("--no-title")))
+        o.profession = false;
+    if (Cli::takeFlag(args, QStringLiteral("--no-org")))
+        o.companyService = false;
+    if (Cli::takeFlag(args, QStringLiteral("--no-mozilla-html")))
+        o.mozillaHtml = false;
+    o.birthday |= Cli::takeFlag(args, QStringLiteral("--birthday"));
+    o.notes |= Cli::takeFlag(args, QStringLiteral("--notes"));
+    o.photo |= Cli::takeFlag(args, QStringLiteral("--photo"));
+    o.voice |= Cli::takeFlag(args, QStringLiteral("--voice"));
+    o.pgpKeys |= Cli::takeFlag(args, QStringLiteral("--pgp"));
+    o.icq |= Cli::takeFlag(args, QStringLiteral("--icq"));
+
+    ContactDocument document;
+    if (args.size() < 2 || !load(args.first(), document, err))
+        return args.size() < 2 ? (err << "zorvik-cli: export-vcard FILE.zka DIR\n", Failure) : Failure;
+    args.removeFirst();
+    o.directory = args.takeFirst();
+    QList<int> indices;
+    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
+        return Failure;
+    if (!args.isEmpty()) {
+        err << "zorvik-cli: " << args.join(u' ') << "?\n";
+        return Failure;
+    }
+
+    QList<CAbonne> contacts;
+    for (const int index : std::as_const(indices))
+        contacts.append(document.contacts[index]);
+    const VcardWriter::Report report = VcardWriter(o, CountryLookup::fromTable(countries())).exportContacts(contacts);
+    for (const int failed : report.photoFailures)
+        err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contacts[failed])) << '\n';
+    for (const QString& file : report.files)
+        out << file << '\n';
+    out << report.files.size() << " carte(s) écrite(s) / card(s) written\n";
+    if (report.messageId != 0) {
+        err << "zorvik-cli: " << oneLine(StringTable::text(report.messageId)) << '\n';
+        return Failure;
+    }
+    return Success;
+}
+
+int importVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    const bool allCards = Cli::takeFlag(args, QStringLiteral("--all-cards"));
+    const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
+    if (unexpected(args, err))
+        return Failure;
+    if (args.size() < 2) {
+        err << "zorvik-cli: import-vcard FILE.zka CARD.vcf...\n";
+        return Failure;
+    }
+    const QString path = args.takeFirst();
+    ContactDocument document;
+    if (!loadOrCreate(path, document, err))
+        return Failure;
+
+    VcardImportContext context;
+    context.countries = CountryLookup::fromTable(countries());
+    context.defaultEnvelopeFormat = SettingsStore().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
+    if (!listName.isEmpty()) {
+        const int list = document.findList(listName);
+        if (list < 0) {
+            err << "zorvik-cli: liste inconnue / unknown list: " << listName << '\n';
+            return Failure;
+        }
+        context.listBit = document.lists[list].bit;
+    }
+    const VcardReader reader(context);
+    int added = 0;
+    for (const QString& card : std::as_const(args)) {
+        const std::optional<QByteArray> bytes = VcardReader::readFile(card);
+        int message = 0;
+        int count = 0;
+        if (bytes)
+            count = allCards ? reader.importAllCards(*bytes, document, &message)
+                             : (reader.importFirstCard(*bytes, document, &message) >= 0 ? 1 : 0);
+        if (message != 0)
+            err << "zorvik-cli: " << card << ": " << oneLine(StringTable::text(message)) << '\n';
+        else if (count == 0)
+            err << "zorvik-cli: " << card << ": aucune carte lue / no card read\n";
+        added += count;
+    }
+    if (added > 0 && !save(path, document, err))
+        return Failure;
+    out << added << " abonné(s) ajouté(s) / contact(s) added\n";
+    return Success;
+}
+
+int exportLdif(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    const bool utf8 = Cli::takeFlag(args, QStringLiteral("--utf8"));
+    ContactDocument document;
+    if (args.size() < 2 || !load(args.first(), document, err)) {
+        if (args.size() < 2)
+            err << "zorvik-cli: export-ldif FILE.zka OUT.ldif\n";
+        return Failure;
+    }
+    args.removeFirst();
+    const QString target = LdifWriter::withExtension(args.takeFirst());
+    QList<int> indices;
+    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
+        return Failure;
+    const int message = LdifWriter::save(target, document, indices, utf8);
+    if (message != 0) {
+        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(message)) << '\n';
+        return Failure;
+    }
+    out << target << '\n';
+    return Success;
+}
+
+// "--fields name,firstname,phone:2,..." by the type numbers or these short names.
+bool takeFormat(QStringList& args, TextFormat& format, QTextStream& err)
+{
+    static const QStringList Names = {
+        QStringLiteral("name"), QStringLiteral("firstname"), QStringLiteral("annotation"), QStringLiteral("profession"),
+        QStringLiteral("company"), QStringLiteral("service"), QStringLiteral("photo"), QStringLiteral("phone"),
+        QStringLiteral("firstline"), QStringLiteral("address"), QStringLiteral("nickname"), QStringLiteral("email"),
+        QStringLiteral("url"), QStringLiteral("birthday"), QStringLiteral("feast"), QStringLiteral("notes"),
+        QStringLiteral("dossier"), QStringLiteral("lists"), QStringLiteral("skip")};
+    const QString fields = Cli::takeOption(args, QStringLiteral("--fields"));
+    if (fields.isEmpty()) {
+        err << "zorvik-cli: --fields " << Names.join(u',') << " (TYPE:N)\n";
+        return false;
+    }
+    for (const QString& piece : fields.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = piece.split(u':');
+        TextFieldEntry entry;
+        bool ok = false;
+        entry.type = parts[0].toInt(&ok);
+        if (!ok)
+            entry.type = int(Names.indexOf(parts[0].trimmed().toLower()));
+        ok = true;
+        if (parts.size() > 1)
+            entry.number = parts[1].toInt(&ok);
+        if (entry.type < 0 || entry.type >= TextFormat::ImportTypeCount || !ok || entry.number < 1
+            || entry.number > TextFormat::MaxNumber) {
+            err << "zorvik-cli: --fields: " << piece << '\n';
+            return false;
+        }
+        format.fields.append(entry);
+    }
+    const auto separator = [&args](const QString& option, const QString& fallback) {
+        QString text = Cli::takeOption(args, option, fallback);
+        if (text == u"tab")
+            return QStringLiteral("\t");
+        if (text == u"crlf")
+            return QStringLiteral("\r\n");
+        return text.replace(QLatin1String("\\t"), QLatin1String("\t"));
+    };
+    format.fieldSeparator = separator(QStringLiteral("--field-separator"), QStringLiteral("tab"));
+    format.recordSeparator = separator(QStringLiteral("--record-separator"), QStringLiteral("crlf"));
+    return true;
+}
+
+DateTextFormat dateFormat()
+{
+    const DateText& current = DateText::current();
+    DateTextFormat f;
+    f.order = current.order;
+    f.separator = current.separator;
+    return f;
+}
+
+int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    TextFormat format;
+    if (!takeFormat(args, format, err))
+        return Failure;
+    TextExporter::Options options;
+    options.symbolizeCr = Cli::takeFlag(args, QStringLiteral("--pilcrow"));
+    options.dates = dateFormat();
+    ContactDocument document;
+    if (args.size() < 2 || !load(args.first(), document, err)) {
+        if (args.size() < 2)
+            err << "zorvik-cli: export-text FILE.zka OUT.txt --fields ...\n";
+        return Failure;
+    }
+    args.removeFirst();
+    const QString target = TextExporter::withExtension(args.takeFirst());
+    QList<int> indices;
+    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
+        return Failure;
+    const int message = TextExporter(format, options).save(target, document, indices);
+    if (message != 0) {
+        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(message)) << '\n';
+        return Failure;
+    }
+    out << target << '\n';
+    return Success;
+}
+
+int importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList args = arguments;
+    TextFormat format;
+    if (!takeFormat(args, format, err))
+        return Failure;
+    TextImporter::Options options;
+    options.recreateLists = Cli::takeFlag(args, QStringLiteral("--recreate-lists"));
+    options.dates = dateFormat();
+    if (unexpected(args, err))
+        return Failure;
+    if (args.size() != 2) {
+        err << "zorvik-cli: import-text FILE.zka IN.txt --fields ...\n";
+        return Failure;
+    }
+    ContactDocument document;
+    if (!loadOrCreate(args[0], document, err))
+        return Failure;
+    const TextImporter::Result result = TextImporter(format, options).importFile(args[1], document);
+    if (result.messageId != 0)
+        err << "zorvik-cli: " << args[1] << ": " << oneLine(StringTable::text(result.messageId)) << '\n';
+    if (result.added > 0 && !save(args[0], document, err))
+        return Failure;
+    out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
+    return result.messageId == 0 || result.messageId == 1025 ? Success : Failure;
+}
+
+const QString kVcardOptions = QStringLiteral(
+    "[--settings] [--name-format 0-3] [--emails 0-2] [--urls 0-2] [--addresses 0-3] [--phones 0-3] "
+    "[--photo-format 0-6] [--without-email] [--no-title] [--no-org] [--no-mozilla-html] [--birthday] [--notes] "
+    "[--photo] [--voice] [--pgp] [--icq]");
+const QString kTextOptions = QStringLiteral(
+    "--fields TYPE[:N],... [--field-separator tab|crlf|TEXT] [--record-separator crlf|tab|CHARS]");
+
+const CliRegistration exportVcardReg{CliCommand{QStringLiteral("export-vcard"),
+    QStringLiteral("FILE.zka DIR [--all | --contact N...] ") + kVcardOptions + QStringLiteral("  one vCard 2.1 file per contact"),
+    &exportVcard}};
+const CliRegistration importVcardReg{CliCommand{QStringLiteral("import-vcard"),
+    QStringLiteral("FILE.zka CARD.vcf... [--all-cards] [--list NAME]  adds the first (or every) card of each file"),
+    &importVcard}};
+const CliRegistration exportLdifReg{CliCommand{QStringLiteral("export-ldif"),
+    QStringLiteral("FILE.zka OUT.ldif [--utf8] [--all | --contact N...]  person entries per e-mail address, then groups"),
+    &exportLdif}};
+const CliRegistration exportTextReg{CliCommand{QStringLiteral("export-text"),
+    QStringLiteral("FILE.zka OUT.txt ") + kTextOptions + QStringLiteral(" [--pilcrow] [--all | --contact N...]"), &exportText}};
+const CliRegistration importTextReg{CliCommand{QStringLiteral("import-text"),
+    QStringLiteral("FILE.zka IN.txt ") + kTextOptions + QStringLiteral(" [--recreate-lists]"), &importText}};
+
+} // namespace
