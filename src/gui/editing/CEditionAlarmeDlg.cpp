@@ -1,0 +1,48 @@
+#include "editing/CEditionAlarmeDlg.h"
+
+#include "app/StringTable.h"
+#include "editing/DateLineEdit.h"
+#include "editing/EditingPrompts.h"
+#include "editing/SubItemEditing.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+CEditionAlarmeDlg::CEditionAlarmeDlg(const CAlarme& alarm, bool editing, QWidget* parent)
+    : QDialog(parent)
+    , m_alarm(alarm)
+    , m_date(new DateLineEdit(false, this))
+    , m_reason(new QLineEdit(alarm.reason, this))
+{
+    setObjectName(QStringLiteral("CEditionAlarmeDlg"));
+    setWindowTitle(editing ? QStringLiteral("Edition d'une alarme") : StringTable::text(1133));
+    m_date->setDate(alarm.date);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Date:"), m_date);
+    form->addRow(QStringLiteral("&Motif:"), m_reason);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    m_date->setFocus();
+}
+
+void CEditionAlarmeDlg::accept()
+{
+    CAlarme edited = m_alarm;
+    edited.date = m_date->date();
+    edited.reason = m_reason->text();
+    if (const int refusal = SubItemEditing::validateAlarm(edited)) {
+        EditingPrompts::warn(this, refusal);
+        m_date->setFocus();
+        return;
+    }
+    m_alarm = edited;
+    QDialog::accept();
+}

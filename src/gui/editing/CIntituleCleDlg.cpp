@@ -1,0 +1,43 @@
+#include "editing/CIntituleCleDlg.h"
+
+#include "app/StringTable.h"
+#include "data/Limits.h"
+#include "editing/EditingPrompts.h"
+#include "editing/KeyEditing.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+CIntituleCleDlg::CIntituleCleDlg(const QString& title, bool editing, QWidget* parent)
+    : QDialog(parent)
+    , m_title(title)
+    , m_edit(new QLineEdit(title.left(Limits::MaxKeyTitleLength), this))
+{
+    setObjectName(QStringLiteral("CIntituleCleDlg"));
+    setWindowTitle(editing ? QStringLiteral("Renommer une clé ou mot de passe") : StringTable::text(1041));
+    m_edit->setMaxLength(Limits::MaxKeyTitleLength);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Intitulé:"), m_edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    m_edit->setFocus();
+}
+
+void CIntituleCleDlg::accept()
+{
+    if (const int refusal = KeyEditing::validateTitle(m_edit->text())) {
+        EditingPrompts::warn(this, refusal);
+        m_edit->setFocus();
+        return;
+    }
+    m_title = m_edit->text();
+    QDialog::accept();
+}

@@ -1,0 +1,41 @@
+#include "editing/CNomListeDlg.h"
+
+#include "app/StringTable.h"
+#include "editing/EditingPrompts.h"
+#include "editing/ListEditing.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+CNomListeDlg::CNomListeDlg(const QString& name, const QString& title, QWidget* parent)
+    : QDialog(parent)
+    , m_name(name)
+    , m_edit(new QLineEdit(name.left(ListEditing::MaxNameLength), this))
+{
+    setObjectName(QStringLiteral("CNomListeDlg"));
+    setWindowTitle(title);
+    m_edit->setMaxLength(ListEditing::MaxNameLength);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Nom de la liste:"), m_edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    m_edit->setFocus();
+}
+
+void CNomListeDlg::accept()
+{
+    if (m_edit->text().isEmpty()) {
+        EditingPrompts::warn(this, 1019);
+        m_edit->setFocus();
+        return;
+    }
+    m_name = m_edit->text();
+    QDialog::accept();
+}

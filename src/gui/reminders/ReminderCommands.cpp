@@ -1,0 +1,22 @@
+#include "reminders/ReminderCommands.h"
+
+#include "reminders/AutostartEntry.h"
+#include "reminders/CVerificationAlarmesDlg.h"
+#include "shell/ModalGuard.h"
+
+namespace ReminderCommands {
+
+bool verifyAtStartup(QWidget* parent, SettingsStore& settings, const QString& autostartFolder, const QString& program)
+{
+    CVerificationAlarmesDlg dialog(settings, parent);
+    {
+        ModalGuard::Scope guard;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    const AutostartEntry entry(autostartFolder);
+    entry.sync(!dialog.files().isEmpty(), program.isEmpty() ? AutostartEntry::currentProgram() : program);
+    return true;
+}
+
+} // namespace ReminderCommands
