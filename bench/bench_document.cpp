@@ -9,7 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTextStream>
-#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -46,14 +46,30 @@ ContactDocument generate(int count)
     return doc;
 }
 
+// Wall-clock and processor time per run; on a loaded machine the processor time is the figure
+// that says what the user would wait for.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+QTextStream& operator<<(QTextStream& out, const Timing& t)
+{
+    return out << QString::number(t.cpu, 'f', 2) << " ms (wall " << QString::number(t.wall, 'f', 2) << " ms)";
+}
+
 template <typename F>
-double millisecondsPerRun(int runs, F&& f)
+Timing millisecondsPerRun(int runs, F&& f)
 {
     QElapsedTimer timer;
+    const std::clock_t start = std::clock();
     timer.start();
     for (int i = 0; i < runs; ++i)
         f();
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
+    const double wall = double(timer.nsecsElapsed()) / 1e6 / runs;
+    const double cpu = double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC / runs;
+    return {wall, cpu};
 }
 
 } // namespace
@@ -66,12 +82,12 @@ int main()
     out << "contacts: " << doc.contacts.size() << '\n';
 
     qsizetype rows = 0;
-    const double filter = millisecondsPerRun(50, [&] {
+    const Timing filter = millisecondsPerRun(50, [&] {
         ContactFilter::Options options;
         options.listBit = quint64(1) << 3;
         rows = ContactFilter::rows(doc, options).size();
     });
-    out << "refill the list of one contact list (" << rows << " rows): " << filter << " ms\n";
+    out << "refill the list of one contact list (" << rows << " rows): " << filter << "\n";
 
     ContactSearch::Context context;
     context.countryName = [](qint32) { return QStringLiteral("France"); };
@@ -79,26 +95,26 @@ int main()
     criterion.text = QStringLiteral("introuvable");
     criterion.groups = SearchCriterion::AllGroups;
     int kept = 0;
-    const double search = millisecondsPerRun(20, [&] {
+    const Timing search = millisecondsPerRun(20, [&] {
         ContactSearch::reset(doc);
         kept = ContactSearch::refine(doc, criterion, context);
     });
-    out << "one search refinement over every text group (" << kept << " kept): " << search << " ms\n";
+    out << "one search refinement over every text group (" << kept << " kept): " << search << "\n";
 
     int due = 0;
-    const double status = millisecondsPerRun(50, [&] {
+    const Timing status = millisecondsPerRun(50, [&] {
         due = 0;
         for (const CAbonne& c : std::as_const(doc.contacts))
             due += ReminderStatus::ContactStatus(c, clock) != 0;
     });
-    out << "reminder status of every contact (" << due << " due): " << status << " ms\n";
+    out << "reminder status of every contact (" << due << " due): " << status << "\n";
 
-    const double alarmView = millisecondsPerRun(50, [&] {
+    const Timing alarmView = millisecondsPerRun(50, [&] {
         ContactFilter::Options options;
         options.view = ContactFilter::View::Alarms;
         options.now = clock.now();
         rows = ContactFilter::rows(doc, options).size();
     });
-    out << "refill the alarm view (" << rows << " rows): " << alarmView << " ms\n";
+    out << "refill the alarm view (" << rows << " rows): " << alarmView << "\n";
     return 0;
 }

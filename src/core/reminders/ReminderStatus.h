@@ -24,6 +24,7 @@ int DateStatus(const CDateNaissance& date, QDate today);
 // Due from 0:00 of the alarm's date on, until the alarm is deleted or its date changed.
 bool AlarmDue(const CAlarme& alarm, const QDateTime& now);
 // The OR of the dates' statuses, plus StatusAlarm when an alarm is due.
+int ContactStatus(const CAbonne& contact, QDate today);
 int ContactStatus(const CAbonne& contact, const QDateTime& now);
 inline int ContactStatus(const CAbonne& contact, const Clock& clock) { return ContactStatus(contact, clock.now()); }
 

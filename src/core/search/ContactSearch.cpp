@@ -3,6 +3,8 @@
 #include "data/CAbonne.h"
 #include "data/ContactDocument.h"
 
+#include <QHash>
+
 namespace {
 
 inline char16_t upper(char16_t c)
@@ -17,15 +19,19 @@ bool containsUpper(QStringView haystack, QStringView needle)
     const qsizetype n = needle.size();
     if (n == 0)
         return true;
-    if (haystack.size() < n)
-        return false;
-    const char16_t first = needle[0].unicode();
     const qsizetype last = haystack.size() - n;
+    if (last < 0)
+        return false;
+    const char16_t* h = haystack.utf16();
+    const char16_t* p = needle.utf16();
+    const char16_t first = p[0];
+    // For a letter, clearing bit 5 maps exactly its two cases onto the capital.
+    const char16_t mask = (first >= u'A' && first <= u'Z') ? char16_t(0xFFDF) : char16_t(0xFFFF);
     for (qsizetype i = 0; i <= last; ++i) {
-        if (upper(haystack[i].unicode()) != first)
+        if ((h[i] & mask) != first)
             continue;
         qsizetype j = 1;
-        while (j < n && upper(haystack[i + j].unicode()) == needle[j].unicode())
+        while (j < n && upper(h[i + j]) == p[j])
             ++j;
         if (j == n)
             return true;
@@ -33,19 +39,46 @@ bool containsUpper(QStringView haystack, QStringView needle)
     return false;
 }
 
-bool textHit(const CAbonne& c, QStringView needle, int groups, const ContactSearch::Context& context)
+// Country and default-photo names repeat across contacts: each is looked up and tested once
+// per refinement.
+struct NameHits
+{
+    const ContactSearch::Context& context;
+    QStringView needle;
+    QHash<qint32, bool> countries;
+    QHash<QString, bool> photos;
+
+    bool country(qint32 id)
+    {
+        if (id == 0 || !context.countryName)
+            return false;
+        auto it = countries.constFind(id);
+        if (it == countries.cend())
+            it = countries.insert(id, containsUpper(context.countryName(id), needle));
+        return it.value();
+    }
+
+    bool photo(const QString& base)
+    {
+        if (base.isEmpty())
+            return false;
+        auto it = photos.constFind(base);
+        if (it == photos.cend())
+            it = photos.insert(base, containsUpper(context.photoDisplayName ? context.photoDisplayName(base) : base, needle));
+        return it.value();
+    }
+};
+
+bool textHit(const CAbonne& c, QStringView needle, int groups, NameHits& names)
 {
     const auto hit = [&](QStringView text) { return containsUpper(text, needle); };
-    const auto countryHit = [&](qint32 id) {
-        return id != 0 && context.countryName && hit(context.countryName(id));
-    };
+    const auto countryHit = [&](qint32 id) { return names.country(id); };
 
     if (groups & SearchCriterion::ContactGroup) {
         if (hit(c.name) || hit(c.firstName) || hit(c.annotation) || hit(c.profession) || hit(c.company)
             || hit(c.service) || hit(c.notes) || hit(c.dossier))
             return true;
-        if (!c.defaultPhoto.isEmpty()
-            && hit(context.photoDisplayName ? context.photoDisplayName(c.defaultPhoto) : c.defaultPhoto))
+        if (names.photo(c.defaultPhoto))
             return true;
         for (const CDateNaissance& d : c.dates) {
             if (hit(d.annotation))
@@ -146,11 +179,13 @@ void ContactSearch::reset(ContactDocument& document)
         contact.searchMark = 1;
 }
 
-bool ContactSearch::matches(const CAbonne& contact, const SearchCriterion& criterion, const Context& context)
+namespace {
+
+bool matchesWith(const CAbonne& contact, const SearchCriterion& criterion, NameHits& names)
 {
     switch (criterion.kind) {
-    case SearchCriterion::Contains: return textHit(contact, criterion.text, criterion.groups, context);
-    case SearchCriterion::DoesNotContain: return !textHit(contact, criterion.text, criterion.groups, context);
+    case SearchCriterion::Contains: return textHit(contact, criterion.text, criterion.groups, names);
+    case SearchCriterion::DoesNotContain: return !textHit(contact, criterion.text, criterion.groups, names);
     case SearchCriterion::DateBefore:
     case SearchCriterion::DateEqual:
     case SearchCriterion::DateAfter:
@@ -160,6 +195,14 @@ bool ContactSearch::matches(const CAbonne& contact, const SearchCriterion& crite
     case SearchCriterion::NotIn: return listHit(contact, criterion);
     }
     return false;
+}
+
+} // namespace
+
+bool ContactSearch::matches(const CAbonne& contact, const SearchCriterion& criterion, const Context& context)
+{
+    NameHits names{context, criterion.text, {}, {}};
+    return matchesWith(contact, criterion, names);
 }
 
 int ContactSearch::refine(ContactDocument& document, const SearchCriterion& criterion, const Context& context)
@@ -172,11 +215,12 @@ int ContactSearch::refine(ContactDocument& document, const SearchCriterion& crit
     } else if (prepared.isDateCriterion() && prepared.date == 0) {
         return static_cast<int>(marked(document).size());
     }
+    NameHits names{context, prepared.text, {}, {}};
     int count = 0;
     for (CAbonne& contact : document.contacts) {
         if (contact.searchMark == 0)
             continue;
-        contact.searchMark = matches(contact, prepared, context) ? 1 : 0;
+        contact.searchMark = matchesWith(contact, prepared, names) ? 1 : 0;
         count += contact.searchMark;
     }
     return count;
