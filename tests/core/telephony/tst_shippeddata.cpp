@@ -8,7 +8,7 @@ namespace {
 
 const QString kData = QStringLiteral(ZORVIK_SOURCE_DATA_DIR);
 
-enum : qint32 { France = 250, Germany = 276, Usa = 840, Canada = 124, Uk = 826, Italy = 380, Hungary = 348, Russia = 643 };
+constexpr int France = 250, Germany = 276, Usa = 840, Canada = 124, Uk = 826, Italy = 380, Hungary = 348, Russia = 643;
 
 } // namespace
 
