@@ -34,11 +34,15 @@ void ArchiveWriter::writeLength(quint64 n)
 
 void ArchiveWriter::writeString(QStringView text)
 {
-    if (const auto bytes = Cp1252::encode(text)) {
-        writeLength(static_cast<quint64>(bytes->size()));
-        writeBytes(*bytes);
+    // Code page 1252 has one byte per character, so the bytes go straight into place; a text
+    // it cannot hold is taken back and written in the wide form.
+    const qsizetype start = m_bytes.size();
+    writeLength(static_cast<quint64>(text.size()));
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + text.size());
+    if (Cp1252::encodeTo(text, m_bytes.data() + at))
         return;
-    }
+    m_bytes.truncate(start);
     writeByte(0xFF);
     writeWord(0xFFFE);
     writeLength(static_cast<quint64>(text.size()));

@@ -36,16 +36,22 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
-std::optional<QByteArray> encode(QStringView text)
+bool encodeTo(QStringView text, char* out)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = byteFor(text[i].unicode());
         if (b < 0)
-            return std::nullopt;
+            return false;
         out[i] = static_cast<char>(b);
     }
+    return true;
+}
+
+std::optional<QByteArray> encode(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    if (!encodeTo(text, bytes.data()))
+        return std::nullopt;
     return bytes;
 }
 

@@ -16,6 +16,10 @@ std::optional<QByteArray> encode(QStringView text);
 
 bool canEncode(QStringView text);
 
+// Writes the text's bytes to out (room for text.size() bytes); false, with out partly written,
+// when some character has no place in the code page.
+bool encodeTo(QStringView text, char* out);
+
 // Lossy form for places that cannot carry anything else: unknown characters become '?'.
 QByteArray encodeLossy(QStringView text);
 
