@@ -30,6 +30,7 @@ struct YearTable
 struct Calendar
 {
     qint64 today = 0;
+    DateNumber todayNumber = 0;
     YearTable thisYear;
     YearTable nextYear;
 };
@@ -40,6 +41,7 @@ const Calendar& calendarFor(QDate today)
     thread_local bool filled = false;
     if (!filled || calendar.today != today.toJulianDay()) {
         calendar.today = today.toJulianDay();
+        calendar.todayNumber = Dates::fromQDate(today);
         calendar.thisYear.fill(today.year());
         calendar.nextYear.fill(today.year() + 1);
         filled = true;
@@ -91,7 +93,7 @@ int ContactStatus(const CAbonne& contact, QDate today)
     int status = 0;
     for (const CDateNaissance& date : contact.dates)
         status |= DateStatus(date, today);
-    const DateNumber todayNumber = Dates::fromQDate(today);
+    const DateNumber todayNumber = today.isValid() ? calendarFor(today).todayNumber : 0;
     for (const CAlarme& alarm : contact.alarms) {
         if (alarmDueOn(alarm, todayNumber)) {
             status |= StatusAlarm;
