@@ -6,12 +6,12 @@
 #include "data/DateNumber.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -136,17 +136,13 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-template <typename F>
-double bestSeconds(F f)
+// The CPU time of this thread, user and system: the machine may be shared with other work, and
+// wall-clock figures would measure that work too. The files stay in the page cache.
+double cpuSeconds()
 {
-    double best = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 void line(const char* what, double seconds, qsizetype bytes, double reference)
@@ -172,51 +168,51 @@ int main(int argc, char** argv)
         }
         size = QFileInfo(path).size();
     }
-    std::printf("%d contacts, file %.2f MB, best of %d rounds\n\n", kContacts, static_cast<double>(size) / 1e6, kRounds);
+    std::printf("%d contacts, file %.2f MB, best CPU time of %d rounds\n\n", kContacts, static_cast<double>(size) / 1e6, kRounds);
 
-    QByteArray sink;
-    const double plainRead = bestSeconds([&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        sink = QByteArray(bytes.constData(), bytes.size()); // a real copy, not a shared one
-    });
-    const double plainWrite = bestSeconds([&] {
-        QFile f(copyPath);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(sink);
-    });
-
+    // Memory first, on a quiet heap: the peak while one load runs.
     const long baseline = kilobytes("VmRSS");
     resetPeak();
     ContactDocument loaded;
-    double load = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        // The previous round's document is freed before the clock starts.
-        loaded = ContactDocument();
-        QElapsedTimer timer;
-        timer.start();
-        if (ContactFile::load(path, loaded) != ContactFile::Result::Ok)
-            std::fprintf(stderr, "load failed\n");
-        load = std::min(load, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    if (ContactFile::load(path, loaded) != ContactFile::Result::Ok) {
+        std::fprintf(stderr, "load failed\n");
+        return 1;
     }
     const long peak = kilobytes("VmHWM");
     const long held = kilobytes("VmRSS");
-    const double save = bestSeconds([&] { ContactFile::save(copyPath, loaded); });
-    const double encode = bestSeconds([&] { sink = ContactFile::write(loaded); });
+
+    // The operations take turns in every round, so a busy machine slows them alike; each keeps
+    // its best time. Documents are freed outside the clock.
+    double plainRead = 1e9, plainWrite = 1e9, load = 1e9, decode = 1e9, save = 1e9, encode = 1e9;
     QByteArray fileBytes;
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        fileBytes = f.readAll();
-    }
-    double decode = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        ContactDocument d;
-        QElapsedTimer timer;
-        timer.start();
-        ContactFile::read(fileBytes, d);
-        decode = std::min(decode, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    auto timed = [](double& best, auto&& f) {
+        const double start = cpuSeconds();
+        f();
+        best = std::min(best, cpuSeconds() - start);
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        timed(plainRead, [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            fileBytes = QByteArray(bytes.constData(), bytes.size()); // a real copy, not a shared one
+        });
+        timed(plainWrite, [&] {
+            QFile f(copyPath);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(fileBytes);
+        });
+        {
+            ContactDocument doc;
+            timed(load, [&] { ContactFile::load(path, doc); });
+        }
+        {
+            ContactDocument doc;
+            timed(decode, [&] { ContactFile::read(fileBytes, doc); });
+        }
+        timed(save, [&] { ContactFile::save(copyPath, loaded); });
+        QByteArray encoded;
+        timed(encode, [&] { encoded = ContactFile::write(loaded); });
     }
 
     line("plain read + copy", plainRead, size, plainRead);
