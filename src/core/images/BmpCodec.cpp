@@ -139,10 +139,15 @@ bool decodeOs2(const uchar* p, qsizetype n, DecodedImage& out)
     if (wordAt(h + 8) != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
         return false;
     const int colours = bits <= 8 ? 1 << bits : 0;
-    const qint64 tableEnd = 26 + static_cast<qint64>(colours) * 3;
+    // The core header has no colour count: the table is full unless the pixel offset says
+    // it is shorter.
+    qint64 offset = dwordAt(p + 10);
+    int entries = colours;
+    if (offset >= 26 && offset < 26 + static_cast<qint64>(colours) * 3)
+        entries = static_cast<int>((offset - 26) / 3);
+    const qint64 tableEnd = 26 + static_cast<qint64>(entries) * 3;
     if (tableEnd > n)
         return false;
-    qint64 offset = dwordAt(p + 10);
     if (offset < tableEnd || offset >= n)
         offset = tableEnd;
     DibBuilder b;
@@ -150,7 +155,7 @@ bool decodeOs2(const uchar* p, qsizetype n, DecodedImage& out)
         return false;
     if (offset + b.rowSize() * height > n)
         return false;
-    for (int i = 0; i < colours; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const uchar* e = p + 26 + i * 3;
         b.setPaletteColour(i, e[2], e[1], e[0]);
     }
@@ -251,24 +256,38 @@ bool BmpCodec::encode(const CImage&, const DibView& dib, int format, ImageWriteB
     const qsizetype imageSize = dib.rowSize() * dib.height();
     const int colours = dib.colourCount();
     if (format == CImage::BmpWindows) {
-        const qsizetype headerAndTable = dib.headerSize() + colours * 4;
-        fileHeader(out, static_cast<quint32>(14 + headerAndTable + imageSize),
-                   static_cast<quint32>(14 + headerAndTable));
-        out.write(dib.data(), dib.bitmapSize());
+        // A longer header (a pasted version 4 or 5 bitmap) is written as the 40-byte one,
+        // which is all that describes an uncompressed bitmap and all that readers accept.
+        const qsizetype tableSize = colours * 4;
+        fileHeader(out, static_cast<quint32>(54 + tableSize + imageSize), static_cast<quint32>(54 + tableSize));
+        if (dib.headerSize() == 40) {
+            out.write(dib.data(), dib.bitmapSize());
+        } else {
+            out.putDword(40);
+            out.write(dib.data() + 4, 36);
+            out.write(dib.data() + dib.headerSize(), tableSize);
+            out.write(dib.data() + dib.pixelOffset(), imageSize);
+        }
         return true;
     }
     if (format == CImage::BmpOs2) {
         if (dib.width() > 0xFFFF || dib.height() > 0xFFFF)
             return false;
-        fileHeader(out, static_cast<quint32>(26 + colours * 3 + imageSize),
-                   static_cast<quint32>(26 + colours * 3));
+        // The core header has no colour count, so the table is always written full.
+        const int entries = dib.bitCount() <= 8 ? 1 << dib.bitCount() : 0;
+        fileHeader(out, static_cast<quint32>(26 + entries * 3 + imageSize),
+                   static_cast<quint32>(26 + entries * 3));
         out.putDword(12);
         out.putWord(static_cast<quint32>(dib.width()));
         out.putWord(static_cast<quint32>(dib.height()));
         out.putWord(1);
         out.putWord(static_cast<quint32>(dib.bitCount()));
-        for (int i = 0; i < colours; ++i)
-            out.write(dib.data() + dib.headerSize() + i * 4, 3);
+        for (int i = 0; i < entries; ++i) {
+            const QRgb c = dib.paletteColour(i);
+            out.putByte(qBlue(c));
+            out.putByte(qGreen(c));
+            out.putByte(qRed(c));
+        }
         for (int y = dib.height() - 1; y >= 0; --y)
             out.write(dib.row(y), dib.rowSize());
         return true;

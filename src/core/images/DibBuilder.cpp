@@ -9,6 +9,14 @@ bool DibBuilder::sizeAllowed(qint64 width, qint64 height, int bits)
     return rowSize(width, bits) * height <= MaxBytes;
 }
 
+quint16 DibBuilder::dotsPerInch(qint32 pixelsPerMetre)
+{
+    const double dpi = pixelsPerMetre * 0.0254;
+    if (dpi <= 0)
+        return 0;
+    return dpi >= 65535 ? quint16(65535) : static_cast<quint16>(dpi);
+}
+
 bool DibBuilder::create(int width, int height, int bits, int colours, qint32 xRes, qint32 yRes)
 {
     m_dib.clear();

@@ -14,6 +14,8 @@ public:
 
     static qint64 rowSize(qint64 width, int bits) { return ((width * bits + 31) / 32) * 4; }
     static bool sizeAllowed(qint64 width, qint64 height, int bits);
+    // Pixels per metre as whole dots per inch (truncated) for 16-bit header fields.
+    static quint16 dotsPerInch(qint32 pixelsPerMetre);
 
     // colours: number of colour-table entries (0 for 24 bits). False when the size is refused.
     bool create(int width, int height, int bits, int colours, qint32 xRes = 2954, qint32 yRes = 2954);

@@ -171,8 +171,8 @@ bool encodeBody(WriteState& s, const DibView& dib, int quality)
     jpeg_set_quality(cinfo, quality, TRUE);
     cinfo->write_JFIF_header = TRUE;
     cinfo->density_unit = 1;
-    cinfo->X_density = static_cast<UINT16>(dib.xResolution() * 0.0254);
-    cinfo->Y_density = static_cast<UINT16>(dib.yResolution() * 0.0254);
+    cinfo->X_density = DibBuilder::dotsPerInch(dib.xResolution());
+    cinfo->Y_density = DibBuilder::dotsPerInch(dib.yResolution());
     jpeg_start_compress(cinfo, TRUE);
     s.line.resize(static_cast<size_t>(dib.width()) * (grey ? 1 : 3));
     for (int y = 0; y < dib.height(); ++y) {

@@ -180,8 +180,8 @@ bool PcxCodec::encode(const CImage& image, const DibView& dib, ImageWriteBuffer&
     header[3] = static_cast<uchar>(bpp);
     qToLittleEndian<quint16>(static_cast<quint16>(width - 1), header + 8);
     qToLittleEndian<quint16>(static_cast<quint16>(height - 1), header + 10);
-    qToLittleEndian<quint16>(static_cast<quint16>(dib.xResolution() * 0.0254), header + 12);
-    qToLittleEndian<quint16>(static_cast<quint16>(dib.yResolution() * 0.0254), header + 14);
+    qToLittleEndian<quint16>(DibBuilder::dotsPerInch(dib.xResolution()), header + 12);
+    qToLittleEndian<quint16>(DibBuilder::dotsPerInch(dib.yResolution()), header + 14);
     if (bits != 24 && dib.colourCount() <= 16) {
         for (int i = 0; i < dib.colourCount(); ++i) {
             const QRgb c = dib.paletteColour(i);

@@ -30,6 +30,8 @@ private slots:
     void defaultResolution();
     void os2BmpReadsWithDefaultResolution();
     void rleBmpBytes();
+    void shortTablesAndLongHeadersReadBack_data();
+    void shortTablesAndLongHeadersReadBack();
     void pcxLineSize();
     void pcxGreyKinds();
     void jpegMarkerCheck();
@@ -240,6 +242,46 @@ void TestCImage::rleBmpBytes()
     // The size fields keep the uncompressed values.
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 2), 54u + 256 * 4 + 12);
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), 1u);
+}
+
+void TestCImage::shortTablesAndLongHeadersReadBack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("longHeader");
+    for (int format = 0; format <= 8; ++format) {
+        if (format == CImage::Jpeg || format == CImage::Tga)
+            continue; // they refuse 4-bit colour pictures
+        QTest::addRow("short table, format %d", format) << format << false;
+        QTest::addRow("124-byte header, format %d", format) << format << true;
+    }
+}
+
+void TestCImage::shortTablesAndLongHeadersReadBack()
+{
+    QFETCH(int, format);
+    QFETCH(bool, longHeader);
+    // A 4-bit bitmap whose table holds 3 colours, as a pasted or stored bitmap may be.
+    DibBuilder b;
+    QVERIFY(b.create(7, 3, 4, 3));
+    b.setPaletteColour(0, 10, 20, 30);
+    b.setPaletteColour(1, 200, 100, 0);
+    b.setPaletteColour(2, 255, 255, 255);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            b.setIndex(b.row(y), x, (x + y) % 3);
+    QByteArray dib = b.take();
+    if (longHeader) {
+        dib.insert(40, QByteArray(84, '\0'));
+        qToLittleEndian<quint32>(124, dib.data());
+    }
+    CImage image;
+    image.SetFromDib(dib);
+    QCOMPARE(image.width(), 7);
+    QByteArray bytes;
+    QVERIFY(image.SaveToMemory(bytes, format, 0));
+    CImage back;
+    QVERIFY(back.LoadFromMemory(bytes));
+    QCOMPARE(maxDifference(pixels(back), pixels(image)), 0);
 }
 
 void TestCImage::pcxLineSize()
