@@ -14,7 +14,7 @@ Sources, all installed from Debian packages:
     number formats and whether a local number may be dialled without its area code.
 
 How the rules are made, with the zone written as the country's national format writes it
-(France "01", Germany "030", the United States "212", Hungary "06 1"):
+(France "01", Germany "030", the United States "212", Hungary "061"):
   - RuleLocal: "&L" where the numbering plan lets a local number be dialled alone, else "&Z&L";
   - RuleLongDistance: "&Z&L"; in the North American plan the trunk prefix 1 comes first;
   - RuleInternational: "&S" and the calling code, then one "&N" per digit of the trunk prefix

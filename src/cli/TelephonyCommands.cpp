@@ -120,8 +120,9 @@ int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
     SerialModemPort port;
     DialSession session(&port, nullptr);
     out << "appel / calling " << number << " (" << settings.modemPort << ")" << Qt::endl;
-    if (session.start(number, settings) != DialEngine::Start::Calling) {
-        err << StringTable::text(1055) << '\n';
+    const DialEngine::Start started = session.start(number, settings);
+    if (started != DialEngine::Start::Calling) {
+        err << StringTable::text(DialEngine::messageId(started)) << '\n';
         return 1;
     }
     int shown = -1;

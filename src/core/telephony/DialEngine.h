@@ -24,6 +24,9 @@ public:
 
     DialEngine(ModemPort* modem, TonePlayer* tones);
 
+    // The text number of the message for a start that failed (1055), 0 otherwise.
+    static int messageId(Start result) { return result == Start::CommunicationError ? 1055 : 0; }
+
     Start start(const QString& composedNumber, const DialSettings& settings);
     // One tick: true while the call goes on, false once it has hung up at the end of the countdown.
     bool tick();
