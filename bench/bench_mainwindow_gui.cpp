@@ -1,0 +1,126 @@
+// Opens a contact file of 20000 contacts in the main window and prints how long the list takes
+// to show, and how long a sort by name takes. With --shots <folder> it also saves pictures of
+// the window at 1280x800 and at its smallest size, showing a small file.
+#include "app/DateText.h"
+#include "app/SettingsStore.h"
+#include "controls/CGfxListControl.h"
+#include "data/Collation.h"
+#include "data/ContactFile.h"
+#include "shell/CZorvikDlg.h"
+#include "shell/FileChooser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class FixedChooser : public FileChooser
+{
+public:
+    QString path;
+    QString openFile(QWidget*, const DocumentPrompts::FileQuestion&) override { return path; }
+    QString saveFile(QWidget*, const DocumentPrompts::FileQuestion&) override { return path; }
+};
+
+CAbonne contact(int i)
+{
+    static const char* names[] = {"Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit", "Durand",
+                                  "Leroy", "Moreau", "Simon", "Laurent", "Lefèvre", "Michel", "Garcia", "Fournier"};
+    static const char* firsts[] = {"Jean", "Marie", "Pierre", "Sophie", "Luc", "Claire", "Paul", "Anne"};
+    CAbonne c;
+    c.name = QString::fromUtf8(names[i % 16]) + (i >= 16 ? QString::number(i) : QString());
+    c.firstName = QString::fromUtf8(firsts[(i / 3) % 8]);
+    c.civility = (i % 2) ? QStringLiteral("M.") : QStringLiteral("Mme");
+    c.annotation = (i % 3) ? QString() : QStringLiteral("Ami d'enfance");
+    c.profession = QStringLiteral("Ingénieur");
+    c.company = QStringLiteral("Société %1").arg(i % 37);
+    c.service = QStringLiteral("Achats");
+    c.printFlag = quint16(i % 2);
+    CTelephone t;
+    t.number = QStringLiteral("01 42 %1 %2").arg(10 + i % 89).arg(10 + i % 83);
+    t.annotation = QStringLiteral("Bureau");
+    t.type = CTelephone::Work;
+    c.phones.append(t);
+    CAdresse a;
+    a.firstLine = c.civility + QLatin1Char(' ') + c.firstName + QLatin1Char(' ') + c.name;
+    a.text = QStringLiteral("12 rue des Lilas\r\n75011 Paris");
+    c.addresses.append(a);
+    return c;
+}
+
+QString writeFile(const QString& path, int count)
+{
+    ContactDocument doc;
+    CListe friends;
+    friends.name = QStringLiteral("Amis");
+    friends.bit = 1;
+    doc.lists.append(friends);
+    for (int i = 0; i < count; ++i) {
+        CAbonne c = contact(i);
+        c.listsMask = (i % 2) ? 1 : 0;
+        doc.contacts.append(c);
+    }
+    std::stable_sort(doc.contacts.begin(), doc.contacts.end(), [](const CAbonne& a, const CAbonne& b) {
+        return Collation::compareNames(a.name, a.firstName, b.name, b.firstName) < 0;
+    });
+    ContactFile::save(path, doc);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString shots;
+    const QStringList args = QApplication::arguments();
+    const int at = int(args.indexOf(QStringLiteral("--shots")));
+    if (at > 0 && at + 1 < args.size())
+        shots = args[at + 1];
+
+    SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
+    FixedChooser chooser;
+    chooser.path = writeFile(dir.filePath(QStringLiteral("big.zka")), 20000);
+    {
+        CZorvikDlg window(settings, &chooser);
+        window.initialise(0, QString());
+        window.show();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        window.runCommand(57601);
+        QApplication::processEvents();
+        const qint64 openMs = timer.elapsed();
+        timer.restart();
+        window.contactList()->sortBy(2, Qt::DescendingOrder);
+        QApplication::processEvents();
+        const qint64 sortMs = timer.elapsed();
+        std::printf("open 20000 contacts and show the list: %lld ms (%d rows)\n", openMs,
+                    window.contactList()->rowCount());
+        std::printf("sort 20000 rows by name, descending: %lld ms\n", sortMs);
+        window.document().modified = false;
+    }
+    if (!shots.isEmpty()) {
+        chooser.path = writeFile(dir.filePath(QStringLiteral("petit.zka")), 12);
+        CZorvikDlg window(settings, &chooser);
+        window.initialise(1, chooser.path);
+        window.show();
+        window.selectContact(2);
+        QApplication::processEvents();
+        window.grab().save(shots + QStringLiteral("/zorvik-min.png"));
+        window.resize(1280, 800);
+        QApplication::processEvents();
+        window.grab().save(shots + QStringLiteral("/zorvik-1280.png"));
+        window.tabs()->setCurrentIndex(1);
+        QApplication::processEvents();
+        window.grab().save(shots + QStringLiteral("/zorvik-1280-adresses.png"));
+        std::printf("pictures saved in %s\n", qPrintable(shots));
+    }
+    return 0;
+}
