@@ -3,9 +3,11 @@
 #include "app/StringTable.h"
 #include "data/CAbonne.h"
 #include "interchange/Base64Text.h"
+#include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 namespace {
@@ -21,12 +23,25 @@ bool savePhoto(const Image& image, QByteArray& bytes, int format, int option)
         return false;
 }
 
+// The code-page bytes of a text, unless it needs UTF-8: a character the code page lacks, or
+// bytes that would read as UTF-8 ("Ã©" is also the UTF-8 form of "é") and so come back changed.
+std::optional<QByteArray> codePageBytes(const QString& value)
+{
+    std::optional<QByteArray> bytes = Cp1252::encode(value);
+    if (!bytes)
+        return std::nullopt;
+    const bool ascii = std::all_of(bytes->cbegin(), bytes->cend(), [](char c) { return quint8(c) < 0x80; });
+    if (!ascii && TextCoding::isValidUtf8(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
 // One property line: "prefix:value" in code page 1252, or "prefix;CHARSET=UTF-8:value" when the
 // value holds a character the code page lacks.
 void addProperty(QByteArray& out, QByteArrayView prefix, const QString& value)
 {
     out += prefix;
-    if (const std::optional<QByteArray> bytes = Cp1252::encode(value)) {
+    if (const std::optional<QByteArray> bytes = codePageBytes(value)) {
         out += ':';
         out += *bytes;
     } else {
@@ -194,7 +209,7 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
 
     if (m_options.notes && !c.notes.isEmpty()) {
         if (notesNeedQuoting(c.notes)) {
-            const std::optional<QByteArray> bytes = Cp1252::encode(c.notes);
+            const std::optional<QByteArray> bytes = codePageBytes(c.notes);
             out += bytes ? "NOTE;ENCODING=QUOTED-PRINTABLE:" : "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
             out += quotedPrintable(bytes ? *bytes : c.notes.toUtf8());
             out += "\r\n";
