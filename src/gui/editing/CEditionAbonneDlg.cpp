@@ -139,7 +139,11 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     m_name->setFocus();
 }
 
-CEditionAbonneDlg::~CEditionAbonneDlg() = default;
+CEditionAbonneDlg::~CEditionAbonneDlg()
+{
+    // The children lose the focus while they are destroyed; this object is no longer an editor then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QStringList CEditionAbonneDlg::civilities(const SettingsStore& settings)
 {
@@ -230,16 +234,13 @@ void CEditionAbonneDlg::manageLists()
 {
     m_contact.listsMask = checkedMask();
     CGestionListesDlg dialog(m_document, this);
+    // A deleted list's bit is free for the next new list, even within this same dialog: the copy
+    // must drop it at once, or the contact would silently join that later list.
+    connect(&dialog, &CGestionListesDlg::listRemoved, this, [this](quint64 bit) { m_contact.listsMask &= ~bit; });
     {
         ModalGuard::Scope guard;
         dialog.exec();
     }
-    // A deleted list's bit is free for the next new list: the copy must not keep it, or the
-    // contact would silently join that later list.
-    quint64 existing = 0;
-    for (const CListe& list : std::as_const(m_document.lists))
-        existing |= list.bit;
-    m_contact.listsMask &= existing;
     fillLists();
     emit listsManaged();
 }

@@ -127,7 +127,9 @@ void CGestionListesDlg::deleteList()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_document.lists.size() || !EditingPrompts::ask(this, 1020))
         return;
+    const quint64 bit = m_document.lists[row].bit;
     ListEditing::remove(m_document, row);
     markChanged();
+    emit listRemoved(bit);
     refill(row);
 }

@@ -24,6 +24,10 @@ public:
     void editList();
     void deleteList();
 
+signals:
+    // A list was deleted: its bit is now free and may go to the next new list.
+    void listRemoved(quint64 bit);
+
 private:
     void refill(int select);
     void updateButtons();
