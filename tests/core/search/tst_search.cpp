@@ -1,4 +1,5 @@
 #include "data/ContactDocument.h"
+#include "document/ContactFilter.h"
 #include "search/ContactSearch.h"
 
 #include <QTest>
@@ -170,6 +171,28 @@ private slots:
         QCOMPARE(ContactSearch::refine(doc, textCriterion(QStringLiteral("boulangerie"), SearchCriterion::AllGroups, false)), 0);
         ContactSearch::reset(doc);
         QCOMPARE(ContactSearch::marked(doc), (QList<int>{0, 1, 2}));
+    }
+
+    void filteredViews()
+    {
+        ContactDocument doc = sampleDocument();
+        doc.contacts[2].dates[0].warnFlag = 1;
+        ContactFilter::Options options;
+        QCOMPARE(ContactFilter::rows(doc, options), (QList<int>{0, 1, 2}));
+        options.listBit = 1;
+        QCOMPARE(ContactFilter::rows(doc, options), QList<int>{0});
+        // Search results ignore the selected list.
+        ContactSearch::start(doc, {1, 2});
+        options.view = ContactFilter::View::SearchResults;
+        QCOMPARE(ContactFilter::rows(doc, options), (QList<int>{1, 2}));
+        // 1 January: contact 2's warned date is today, its alarm not yet due.
+        options.view = ContactFilter::View::Alarms;
+        options.now = QDate(2026, 1, 1).startOfDay();
+        QCOMPARE(ContactFilter::rows(doc, options), QList<int>{2});
+        options.now = QDate(2026, 1, 2).startOfDay();
+        QCOMPARE(ContactFilter::rows(doc, options), QList<int>{});
+        options.now = QDate(2026, 2, 2).startOfDay();
+        QCOMPARE(ContactFilter::rows(doc, options), QList<int>{2});
     }
 };
 
