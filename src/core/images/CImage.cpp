@@ -179,7 +179,10 @@ bool CImage::Serialize(ArchiveReader& ar)
                 break;
             if (tag == 0) {
                 ar.readWord();
-                m_transparency = ar.readDword();
+                // Without bit 31 the value means "off", which is held as 0 so that the
+                // block reads back the same after it is written again.
+                const quint32 value = ar.readDword();
+                m_transparency = (value & TransparencyOn) ? value : 0;
             } else {
                 ar.skip(ar.readWord());
             }

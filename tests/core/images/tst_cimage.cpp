@@ -552,6 +552,19 @@ void TestCImage::storedFormSkipsUnknownTags()
     QCOMPARE(stored.transparency(), 0u);
     QCOMPARE(stored.dib(), image.dib());
 
+    // A tag 0 whose value lacks bit 31 means transparency off.
+    ArchiveWriter off;
+    off.writeDword(static_cast<quint32>(image.dib().size()) | 0x80000000u);
+    off.writeByte(0);
+    off.writeWord(4);
+    off.writeDword(0x00000007u);
+    off.writeByte(1);
+    off.writeBytes(image.dib());
+    ArchiveReader offReader(off.bytes());
+    QVERIFY(stored.Serialize(offReader));
+    QCOMPARE(stored.transparency(), 0u);
+    QVERIFY(!stored.isTransparent());
+
     // A block shorter than its size fails and leaves nothing behind.
     QByteArray cut = w.bytes();
     cut.chop(1);
