@@ -84,6 +84,7 @@ private slots:
     void unencodableTextInUtf8();
     void notesWithColonsStayWhole();
     void voiceAndPhoto();
+    void photoRoundTrip();
     void fileNamesNumbered();
     void fileNameCannotLeaveFolder();
     void cannotCreateReports1084();
@@ -340,6 +341,31 @@ void TestVcard::voiceAndPhoto()
     QCOMPARE(card.contains("PHOTO;"), !photoFailed);
     QCOMPARE(readOne(card).voice, voice);
     QVERIFY(VcardWriter::photoFailureText(c).startsWith(QStringLiteral("La photo de Dupont Jean\n")));
+}
+
+void TestVcard::photoRoundTrip()
+{
+    // A 2 x 2 picture of 24 bits, rows padded to 8 bytes.
+    QByteArray dib(40, '\0');
+    qToLittleEndian<quint32>(40, dib.data());
+    qToLittleEndian<qint32>(2, dib.data() + 4);
+    qToLittleEndian<qint32>(2, dib.data() + 8);
+    qToLittleEndian<quint16>(1, dib.data() + 12);
+    qToLittleEndian<quint16>(24, dib.data() + 14);
+    qToLittleEndian<quint32>(16, dib.data() + 20);
+    dib += QByteArray::fromHex("0000ff00ff000000ff000000ffffff00");
+    CAbonne c = makeContact(QStringLiteral("Dupont"), QStringLiteral("Jean"));
+    c.photo.SetFromDib(dib);
+    VcardExportOptions options;
+    options.photo = true;
+    bool failed = true;
+    const QByteArray card = VcardWriter(options, {}).card(c, &failed);
+    QVERIFY(!failed);
+    QVERIFY(card.contains("PHOTO;ENCODING=BASE64;TYPE=BMP:\r\n  Qk"));
+    const CAbonne back = readOne(card);
+    QVERIFY(!back.photo.isEmpty());
+    QCOMPARE(back.photo.dib().left(20), dib.left(20)); // size, planes, bits, compression
+    QCOMPARE(back.photo.dib().mid(40, 16), dib.mid(40));
 }
 
 void TestVcard::fileNamesNumbered()
