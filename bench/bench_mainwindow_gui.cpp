@@ -104,6 +104,14 @@ int main(int argc, char** argv)
         std::printf("open 20000 contacts and show the list: %lld ms (%d rows)\n", openMs,
                     window.contactList()->rowCount());
         std::printf("sort 20000 rows by name, descending: %lld ms\n", sortMs);
+        timer.restart();
+        window.refillContactList();
+        QApplication::processEvents();
+        std::printf("refill the list of 20000 rows (sorted): %lld ms\n", qint64(timer.elapsed()));
+        timer.restart();
+        ContactDocument alone;
+        ContactFile::load(chooser.path, alone);
+        std::printf("of which reading the file alone: %lld ms\n", qint64(timer.elapsed()));
         window.document().modified = false;
     }
     if (!shots.isEmpty()) {

@@ -68,6 +68,11 @@ SYM = {
     "sortasc": f'<path d="M4 13V3M2 5l2-2 2 2" fill="none" stroke="{BLUE}" stroke-width="1.4" stroke-linecap="round"/><text x="11" y="7" font-family="sans-serif" font-size="6" text-anchor="middle" fill="{LINE}">A</text><text x="11" y="14" font-family="sans-serif" font-size="6" text-anchor="middle" fill="{LINE}">Z</text>',
     "sortdesc": f'<path d="M4 3v10M2 11l2 2 2-2" fill="none" stroke="{BLUE}" stroke-width="1.4" stroke-linecap="round"/><text x="11" y="7" font-family="sans-serif" font-size="6" text-anchor="middle" fill="{LINE}">Z</text><text x="11" y="14" font-family="sans-serif" font-size="6" text-anchor="middle" fill="{LINE}">A</text>',
     "columns": f'<rect x="1.5" y="2.5" width="13" height="11" fill="{PAPER}" {S}/><rect x="1.5" y="2.5" width="13" height="3" fill="{LBLUE}" {S}/><path d="M6 2.5v11M10.5 2.5v11" stroke="{LINE}"/>',
+    "dot": f'<circle cx="8" cy="8" r="1.8" fill="{GRY}"/>',
+    "antenna": f'<path d="M8 6v9M5 15h6" stroke="{LINE}" stroke-width="1.4" stroke-linecap="round"/><circle cx="8" cy="5" r="1.5" fill="{RED}" {S}/><path d="M4.5 2a5 5 0 0 0 0 6M11.5 2a5 5 0 0 1 0 6M2.5 0.5a7.5 7.5 0 0 0 0 9M13.5 0.5a7.5 7.5 0 0 1 0 9" fill="none" stroke="{BLUE}" stroke-width="1"/>',
+    "globe-crossed": f'<circle cx="8" cy="8" r="6.5" fill="{LBLUE}" {S}/><path d="M4 4.5c2 0 2 2 3.5 2s1 2.5-.5 3-1 3-2 3.5M10 2.5c-1 1.5.5 3 2 3s1.5 2 .5 3.5-1 2.5 0 3" fill="{GRN}" stroke="{DGRN}" stroke-width="0.8"/><path d="M2.5 13.5l11-11" stroke="{DRED}" stroke-width="2" stroke-linecap="round"/>',
+    "globe-arrow": f'<circle cx="7" cy="7" r="5.5" fill="{LBLUE}" {S}/><path d="M3.5 4c1.7 0 1.7 1.7 3 1.7s.8 2-.4 2.5-.8 2.5-1.7 3" fill="{GRN}" stroke="{DGRN}" stroke-width="0.7"/><path d="M9 14.5h6M12.5 12l2.5 2.5-2.5 2.5" fill="none" stroke="{DRED}" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round"/>',
+    "htmlpage": f'<path d="M3.5 1.5h6l3 3v10h-9z" fill="{PAPER}" {S}/><text x="8" y="11.5" font-family="sans-serif" font-size="5" font-weight="bold" text-anchor="middle" fill="{ORA}">&lt;/&gt;</text>',
     "mapmark": f'<path d="M8 14.5c-3-4-4.5-6-4.5-8a4.5 4.5 0 0 1 9 0c0 2-1.5 4-4.5 8z" fill="{RED}" {S}/><circle cx="8" cy="6.5" r="1.6" fill="{PAPER}"/>',
 }
 
@@ -137,13 +142,16 @@ ICONS = {
     "dt-other": SYM["calendar"],
     "dt-otherfeast": SYM["star"],
     # numbering rules
-    "nr-normal": SYM["zone"],
-    "nr-asentered": SYM["asentered"],
-    "nr-longdistance": SYM["longdistance"],
+    "nr-normal": SYM["dot"],
+    "nr-asentered": SYM["globe-crossed"],
+    "nr-longdistance": SYM["antenna"],
     # country at the end of an address
-    "ce-no": SYM["no"],
-    "ce-normal": scaled("globe", 0, 0, 0.6) + scaled("normalcase", 4, 4, 0.75),
-    "ce-capitals": scaled("globe", 0, 0, 0.6) + scaled("caps", 4, 4, 0.75),
+    "ce-no": SYM["dot"],
+    "ce-normal": SYM["globe"],
+    "ce-capitals": SYM["globe-arrow"],
+    "ce-html": SYM["htmlpage"],
+    "print-dot": SYM["dot"],
+    "check": SYM["check"],
     # tabs
     "tab-phones": SYM["handset"],
     "tab-addresses": SYM["envelope"] + SYM["stamp"],

@@ -41,6 +41,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -140,6 +141,15 @@ QString addressText(const QString& text, bool symbolise)
     shown.replace(QLatin1Char('\r'), symbolise ? QChar(0x00B6) : QLatin1Char(' '));
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return shown;
+}
+
+// The "Utiliser pays" picture: the country-at-end mode of a postal address, the HTML page of an
+// e-mail address that receives HTML, a dot otherwise.
+int countryPicture(const CAdresse& a)
+{
+    if (a.isPostal())
+        return a.countryAtEnd <= CAdresse::Capitals ? a.countryAtEnd : 0;
+    return a.type == CAdresse::Email && a.htmlFlag ? 3 : 0;
 }
 
 QString dateText(DateNumber n)
@@ -398,8 +408,7 @@ void CZorvikDlg::buildPanel()
 {
     m_panel = new MainPanel(m_layout, this);
     setCentralWidget(m_panel);
-    const DialogUnits du = dialogUnits(m_panel->font());
-    m_layout.setBaseSize(du.rect(0, 0, 430, 231).size());
+    DialogUnits du = dialogUnits(m_panel->font());
 
     auto* listLabel = new QLabel(QStringLiteral("&Liste:"), m_panel);
     listLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -450,6 +459,7 @@ void CZorvikDlg::buildPanel()
     m_tabs = new QTabWidget(m_panel);
     // At the smallest size the six tabs share the width rather than scroll.
     m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setIconSize(QSize(16, 16));
     const QList<QIcon> tabIcons = ZorvikIcons::tabImages();
     m_tabs->addTab(buildPhonesPage(), tabIcons[0], StringTable::text(990));
@@ -458,6 +468,13 @@ void CZorvikDlg::buildPanel()
     m_tabs->addTab(buildDossierPage(), tabIcons[3], StringTable::text(993));
     m_tabs->addTab(buildListsPage(), tabIcons[4], StringTable::text(994));
     m_tabs->addTab(buildKeysPage(), tabIcons[5], StringTable::text(995));
+
+    // The six tab titles must fit the tab control at the smallest size: with a font wider than
+    // the one the window was designed for, the whole panel grows in proportion.
+    const int tabsNeeded = m_tabs->tabBar()->sizeHint().width() + 8;
+    while (du.rect(0, 0, 301, 0).width() < tabsNeeded)
+        ++du.baseX;
+    m_layout.setBaseSize(du.rect(0, 0, 430, 231).size());
 
     // One-line fields keep the height of the title line whatever the window's height.
     const QRect titleRect = du.rect(130, 3, 206, 14);
@@ -722,7 +739,7 @@ void CZorvikDlg::declareColumns()
     d->declareColumn(2, none, none, D::Centre, 22, imageFlags, ZorvikIcons::DateTypeImages,
                      QStringLiteral("Type de date"));
     d->declareColumn(3, QStringLiteral("Date"), none, D::Centre, 71, textFlags, -1);
-    d->declareColumn(4, none, none, D::Centre, 22, imageFlags, ZorvikIcons::PrintImages,
+    d->declareColumn(4, none, none, D::Centre, 22, imageFlags, ZorvikIcons::WarnImages,
                      QStringLiteral("Prévenir pour l'anniversaire"));
     d->declareColumn(5, QStringLiteral("Jours"), none, D::Centre, 50, textFlags, -1);
     d->declareColumn(6, StringTable::text(1143), none, D::Left, 80, textFlags, -1);
@@ -1388,7 +1405,7 @@ void CZorvikDlg::refreshSubItemLists()
     for (int i = 0; i < c.addresses.size(); ++i) {
         const CAdresse& a = c.addresses[i];
         addresses.append({i, {QString(), QString::number(a.type), QString::number(a.printFlag ? 1 : 0),
-                              QString::number(a.isPostal() ? a.countryAtEnd : 0), a.firstLine,
+                              QString::number(countryPicture(a)), a.firstLine,
                               addressText(a.text, symbolise), m_countries.GetCountryName(a.countryId)}});
     }
     m_addresses->setRows(std::move(addresses));

@@ -79,12 +79,12 @@ QList<QIcon> numberingRuleImages()
 
 QList<QIcon> countryAtEndImages()
 {
-    return iconsOf({"ce-no", "ce-normal", "ce-capitals"});
+    return iconsOf({"ce-no", "ce-normal", "ce-capitals", "ce-html"});
 }
 
 QList<QIcon> printImages()
 {
-    return iconsOf({"blank", "print"});
+    return iconsOf({"print-dot", "print"});
 }
 
 QList<QIcon> tabImages()
@@ -96,14 +96,14 @@ QList<QIcon> tabImages()
 QList<QList<QIcon>> allImageLists()
 {
     return {statusImages(), phoneTypeImages(), addressTypeImages(), dateTypeImages(), numberingRuleImages(),
-            countryAtEndImages(), printImages(), statusImages()};
+            countryAtEndImages(), printImages(), statusImages(), iconsOf({"blank", "check"})};
 }
 
 QList<QIcon> headerIcons()
 {
     return {icon(QStringLiteral("print")), icon(QStringLiteral("ph-generic")), icon(QStringLiteral("ad-postal")),
-            icon(QStringLiteral("dt-birth")), icon(QStringLiteral("nr-normal")), icon(QStringLiteral("ce-normal")),
-            icon(QStringLiteral("print")), icon(QStringLiteral("st-bell"))};
+            icon(QStringLiteral("dt-birth")), icon(QStringLiteral("nr-longdistance")), icon(QStringLiteral("ce-normal")),
+            icon(QStringLiteral("print")), icon(QStringLiteral("st-bell")), icon(QStringLiteral("check"))};
 }
 
 } // namespace ZorvikIcons

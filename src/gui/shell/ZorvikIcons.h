@@ -14,7 +14,8 @@ QIcon icon(const QString& name);
 
 // Indices of the picture lists attached to the five column lists.
 enum ImageList { StatusImages = 0, PhoneTypeImages, AddressTypeImages, DateTypeImages, NumberingImages,
-                 CountryAtEndImages, PrintImages, AlarmStatusImages, ImageListCount };
+                 CountryAtEndImages, PrintImages, AlarmStatusImages, WarnImages,
+                 ImageListCount };
 
 // 17 pictures: blank, print mark, then the reminder combinations (bell, candle, gift, light).
 QList<QIcon> statusImages();
@@ -24,8 +25,8 @@ QList<QIcon> phoneTypeImages();      // 9 phone types
 QList<QIcon> addressTypeImages();    // postal, home, work, e-mail, web
 QList<QIcon> dateTypeImages();       // birth, feast, other date, other feast
 QList<QIcon> numberingRuleImages();  // normal, as entered, long distance forced
-QList<QIcon> countryAtEndImages();   // no, as written, capitals
-QList<QIcon> printImages();          // not printed, printed
+QList<QIcon> countryAtEndImages();   // no, as written, capitals, HTML e-mail
+QList<QIcon> printImages();          // not printed (a dot), printed
 // The tab pictures: 0 to 5 for the six tabs, 6 for a dossier that has content.
 QList<QIcon> tabImages();
 // Every list above, indexed by ImageList.
