@@ -571,9 +571,16 @@ private slots:
         QTest::newRow("empty") << QByteArray() << bad;
         QTest::newRow("version 511") << oldVersion.take() << bad;
         QTest::newRow("lower case") << ContactFile::write({}).toLower() << bad;
-        QTest::newRow("country file") << QByteArray("\x2BZORVIKZKP - Nordalune Software System - ZKP\x10\x02\0\0\0\0\0\0", 56)
-                                      << bad;
-        QTest::newRow("version 1.0") << QByteArray("\x2BZORVIK1.0 - Nordalune Software System - ZKA\0\0\0\0", 52) << bad;
+        auto withMagic = [](const char* magic, quint32 version) {
+            ArchiveWriter ar;
+            ar.writeString(QString::fromLatin1(magic));
+            ar.writeDword(version);
+            ar.writeDword(0);
+            ar.writeDword(0);
+            return ar.take();
+        };
+        QTest::newRow("country file") << withMagic("ZORVIKZKP - Nordalune Software System - ZKP", 528) << bad;
+        QTest::newRow("version 1.0") << withMagic("ZORVIK1.0 - Nordalune Software System - ZKA", 0) << bad;
         QTest::newRow("magic cut") << ContactFile::write({}).left(20) << bad;
         QTest::newRow("no version") << ContactFile::write({}).left(46) << bad;
     }
