@@ -55,10 +55,12 @@ int runCompose(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QString ruleText = Cli::takeOption(args, QStringLiteral("--rule"), QStringLiteral("0"));
     const QString fromZone = Cli::takeOption(args, QStringLiteral("--from-zone"), QStringLiteral("\x01"));
     const QString fromCountry = Cli::takeOption(args, QStringLiteral("--from-country"));
-    const QString prefixLocal = Cli::takeOption(args, QStringLiteral("--prefix-local"), QStringLiteral("\x01"));
+    const QString prefixLocal =
+        Cli::takeOption(args, QStringLiteral("--prefix-local"), QStringLiteral("\x01"));
     const QString prefixLong = Cli::takeOption(args, QStringLiteral("--prefix-long"), QStringLiteral("\x01"));
     const QString prefixIntl = Cli::takeOption(args, QStringLiteral("--prefix-intl"), QStringLiteral("\x01"));
-    const QString countriesFile = Cli::takeOption(args, QStringLiteral("--countries"), DataFiles::countryFile(*store));
+    const QString countriesFile =
+        Cli::takeOption(args, QStringLiteral("--countries"), DataFiles::countryFile(*store));
     const QString namesFile = Cli::takeOption(args, QStringLiteral("--names"), DataFiles::namesFile(*store));
     if (!checkNoMoreArgs(args, err))
         return 2;
@@ -140,12 +142,14 @@ int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 const CliRegistration composeRegistration{CliCommand{
     QStringLiteral("compose"),
-    QStringLiteral("--number N [--zone Z] [--country ID|NAME] [--rule 0|1|2] [--from-zone Z] [--from-country ID|NAME] "
-                   "[--prefix-local P] [--prefix-long P] [--prefix-intl P] [--countries FILE.zkp] [--names FILE.zkl] "
-                   "[--settings FILE.ini]"),
+    QStringLiteral(
+        "--number N [--zone Z] [--country ID|NAME] [--rule 0|1|2] [--from-zone Z] [--from-country ID|NAME] "
+        "[--prefix-local P] [--prefix-long P] [--prefix-intl P] [--countries FILE.zkp] [--names FILE.zkl] "
+        "[--settings FILE.ini]"),
     &runCompose}};
 
-const CliRegistration dialRegistration{CliCommand{
-    QStringLiteral("dial"), QStringLiteral("--port DEVICE [--speed S] [--settings FILE.ini] NUMBER"), &runDial}};
+const CliRegistration dialRegistration{
+    CliCommand{QStringLiteral("dial"),
+               QStringLiteral("--port DEVICE [--speed S] [--settings FILE.ini] NUMBER"), &runDial}};
 
 } // namespace

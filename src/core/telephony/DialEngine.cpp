@@ -12,7 +12,8 @@ namespace {
 bool isDigitCode(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'D') || (u >= u'a' && u <= u'd') || u == u'*' || u == u'#';
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'D') || (u >= u'a' && u <= u'd') || u == u'*' ||
+           u == u'#';
 }
 
 bool isPauseCode(QChar c)
@@ -36,8 +37,8 @@ int toTicks(qint64 ms)
 // The fixed figures match the sounds: a tone with its gap, the pause silence, the last tail.
 qint64 soundTotalMs(const QString& composedNumber, const DialSettings& settings)
 {
-    return qint64(settings.delayBefore) + 250 * count(composedNumber, isDigitCode) + 2000 * count(composedNumber, isPauseCode)
-        + 1000;
+    return qint64(settings.delayBefore) + qint64(250) * count(composedNumber, isDigitCode) +
+           qint64(2000) * count(composedNumber, isPauseCode) + 1000;
 }
 
 QByteArray bytes(const QString& text)
@@ -85,8 +86,9 @@ QByteArray DialEngine::hangUpText(const DialSettings& settings)
 
 int DialEngine::modemTicks(const QString& composedNumber, const DialSettings& settings)
 {
-    const qint64 total = qint64(settings.delayBefore) + qint64(settings.delayNumber) * count(composedNumber, isDigitCode)
-        + qint64(settings.delayPause) * count(composedNumber, isPauseCode) + settings.delayAfter;
+    const qint64 total =
+        qint64(settings.delayBefore) + qint64(settings.delayNumber) * count(composedNumber, isDigitCode) +
+        qint64(settings.delayPause) * count(composedNumber, isPauseCode) + settings.delayAfter;
     return toTicks(total);
 }
 

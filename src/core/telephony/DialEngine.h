@@ -16,7 +16,8 @@ class DialEngine
 public:
     static constexpr int TickMs = 50;
 
-    enum class Start {
+    enum class Start
+    {
         Calling,            // the countdown runs: call tick() every 50 ms
         CommunicationError, // the modem could not be opened, set up or written (text 1055); hung up
         NoDevice            // "no dialing" or an unknown device: nothing happens

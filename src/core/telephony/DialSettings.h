@@ -8,7 +8,12 @@ class SettingsStore;
 // the next one. In the modem texts "}" stands for the Enter key.
 struct DialSettings
 {
-    enum Device : int { Modem = 0, SoundCard = 1, NoDialing = 2 };
+    enum Device : int
+    {
+        Modem = 0,
+        SoundCard = 1,
+        NoDialing = 2
+    };
 
     int device = NoDialing;
     QString modemPrefix = QStringLiteral("ATD");

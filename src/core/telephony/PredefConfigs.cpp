@@ -36,7 +36,9 @@ QString PredefConfigs::sectionFor(const QString& name)
     // A slash or a backslash would nest the section inside another configuration's, and deleting
     // one would then delete both; they are kept as escaped characters of the one section name.
     QString escaped = name;
-    escaped.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F")).replace(u'\\', QStringLiteral("%5C"));
+    escaped.replace(u'%', QStringLiteral("%25"))
+        .replace(u'/', QStringLiteral("%2F"))
+        .replace(u'\\', QStringLiteral("%5C"));
     return section() + u'/' + escaped;
 }
 

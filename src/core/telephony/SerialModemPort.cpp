@@ -16,7 +16,8 @@ SerialModemPort::~SerialModemPort()
 
 QString SerialModemPort::deviceFor(const QString& port)
 {
-    static const QRegularExpression com(QStringLiteral("^COM([1-9])$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression com(QStringLiteral("^COM([1-9])$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = com.match(port.trimmed());
     if (match.hasMatch())
         return QStringLiteral("ttyS%1").arg(match.captured(1).toInt() - 1);
@@ -39,8 +40,9 @@ bool SerialModemPort::configure(const QString& speed)
     const int baud = speed.trimmed().toInt(&ok);
     if (!ok || baud <= 0 || !m_port.isOpen())
         return false;
-    if (!m_port.setBaudRate(baud) || !m_port.setDataBits(QSerialPort::Data8) || !m_port.setParity(QSerialPort::NoParity)
-        || !m_port.setStopBits(QSerialPort::OneStop) || !m_port.setFlowControl(QSerialPort::NoFlowControl))
+    if (!m_port.setBaudRate(baud) || !m_port.setDataBits(QSerialPort::Data8) ||
+        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+        !m_port.setFlowControl(QSerialPort::NoFlowControl))
         return false;
     // Devices without modem-control lines (a USB modem's virtual port, a pseudo-terminal) refuse
     // DTR; the modem then answers without it, so that refusal is not a failure of the call.

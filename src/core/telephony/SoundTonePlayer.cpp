@@ -48,7 +48,8 @@ bool SoundTonePlayer::busy() const
     if (!m_current)
         return false;
     // The output may report the end a little late or early; the sound's own length decides too.
-    return m_current->effect->isPlaying() || (m_started.isValid() && m_started.elapsed() < m_current->durationMs);
+    return m_current->effect->isPlaying() ||
+           (m_started.isValid() && m_started.elapsed() < m_current->durationMs);
 }
 
 TonePlayer::Result SoundTonePlayer::play(QChar c)

@@ -6,7 +6,8 @@
 class TonePlayer
 {
 public:
-    enum class Result {
+    enum class Result
+    {
         Playing,    // the sound of the character has started
         Busy,       // the previous sound still plays; ask again later
         Unavailable // no sound output, or no sound for that character

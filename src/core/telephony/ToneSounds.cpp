@@ -78,16 +78,17 @@ QByteArray alarm()
 {
     // Three pairs of short chimes (a fifth apart) with soft edges, then silence: about 2 s.
     QByteArray samples(AlarmSamples, static_cast<char>(kSilence));
-    const int beep = AlarmRate * 18 / 100;  // 180 ms
-    const int gap = AlarmRate * 6 / 100;    // 60 ms
-    const int fade = AlarmRate / 200;       // 5 ms
+    const int beep = AlarmRate * 18 / 100; // 180 ms
+    const int gap = AlarmRate * 6 / 100;   // 60 ms
+    const int fade = AlarmRate / 200;      // 5 ms
     const double pitches[2] = {880.0, 1318.5};
     int at = 0;
     for (int pair = 0; pair < 3; ++pair) {
         for (double pitch : pitches) {
             for (int n = 0; n < beep && at + n < AlarmSamples; ++n) {
                 const double edge = std::min({1.0, double(n) / fade, double(beep - 1 - n) / fade});
-                samples[at + n] = sample(128.0 + 100.0 * edge * std::sin(2.0 * std::numbers::pi * pitch * n / AlarmRate));
+                samples[at + n] =
+                    sample(128.0 + 100.0 * edge * std::sin(2.0 * std::numbers::pi * pitch * n / AlarmRate));
             }
             at += beep + gap;
         }
@@ -109,8 +110,8 @@ QByteArray wave(int sampleRate, const QByteArray& samples)
     appendLe16(out, 1); // one channel
     appendLe32(out, static_cast<quint32>(sampleRate));
     appendLe32(out, static_cast<quint32>(sampleRate)); // bytes per second
-    appendLe16(out, 1); // block align
-    appendLe16(out, 8); // bits per sample
+    appendLe16(out, 1);                                // block align
+    appendLe16(out, 8);                                // bits per sample
     out.append("data", 4);
     appendLe32(out, dataSize);
     out.append(samples);

@@ -8,9 +8,9 @@
 namespace ToneSounds {
 
 constexpr int ToneRate = 11025;
-constexpr int ToneSamples = 2645;      // 240 ms
+constexpr int ToneSamples = 2645;        // 240 ms
 constexpr int ToneSoundedSamples = 1983; // the rest is silence
-constexpr int PauseSamples = 22078;    // 2 s of silence for "," and "~"
+constexpr int PauseSamples = 22078;      // 2 s of silence for "," and "~"
 constexpr int AlarmRate = 22050;
 constexpr int AlarmSamples = 44670;
 

@@ -14,10 +14,10 @@ private slots:
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("blank") << "   " << QStringList{};
         QTest::newRow("program alone") << "pidgin" << QStringList{"pidgin"};
-        QTest::newRow("quoted argument") << R"(icq --to "Jean Dupont" 12345)"
-                                         << QStringList{"icq", "--to", "Jean Dupont", "12345"};
-        QTest::newRow("shell signs are plain text") << "echo a;rm -rf x|cat $(id)"
-                                                    << QStringList{"echo", "a;rm", "-rf", "x|cat", "$(id)"};
+        QTest::newRow("quoted argument")
+            << R"(icq --to "Jean Dupont" 12345)" << QStringList{"icq", "--to", "Jean Dupont", "12345"};
+        QTest::newRow("shell signs are plain text")
+            << "echo a;rm -rf x|cat $(id)" << QStringList{"echo", "a;rm", "-rf", "x|cat", "$(id)"};
     }
 
     void split()

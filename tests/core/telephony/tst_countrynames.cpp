@@ -20,8 +20,10 @@ private slots:
         QVERIFY(CountryNames::write(path, 9000, QStringLiteral("Atlantide")));
         QVERIFY(CountryNames::write(path, 250, QStringLiteral("République française")));
         IniFile names(path);
-        QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("9000")), QStringLiteral("Atlantide"));
-        QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("250")), QStringLiteral("République française"));
+        QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("9000")),
+                 QStringLiteral("Atlantide"));
+        QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("250")),
+                 QStringLiteral("République française"));
         QCOMPARE(names.value(QStringLiteral("Images"), QStringLiteral("Homme")), QStringLiteral("Homme"));
 
         QVERIFY(CountryNames::remove(path, 9000));
@@ -37,8 +39,10 @@ private slots:
         QVERIFY(!CountryNames::remove(path, 1));
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(CountryNames::write(path, 9001, QStringLiteral("Utopie")));
-        QCOMPARE(IniFile(path).value(QStringLiteral("Countries"), QStringLiteral("9001")), QStringLiteral("Utopie"));
-        QVERIFY(!CountryNames::write(dir.filePath(QStringLiteral("no/such/folder.zkl")), 1, QStringLiteral("x")));
+        QCOMPARE(IniFile(path).value(QStringLiteral("Countries"), QStringLiteral("9001")),
+                 QStringLiteral("Utopie"));
+        QVERIFY(
+            !CountryNames::write(dir.filePath(QStringLiteral("no/such/folder.zkl")), 1, QStringLiteral("x")));
     }
 };
 

@@ -80,17 +80,46 @@ private slots:
         QTest::addColumn<QString>("wait");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("defaults") << "01 23,4" << "ATD" << "}" << "," << "W" << QByteArray("ATD0123,4\r");
-        QTest::newRow("filter keeps touch-tone characters") << "+33 (0)1-23.4 a*B#cD" << "ATD" << "}" << "," << "W"
-                                                            << QByteArray("ATD3301234a*B#cD\r");
-        QTest::newRow("enter in the number is dropped") << "12}3" << "ATD" << "}" << "," << "W" << QByteArray("ATD123\r");
-        QTest::newRow("other letters dropped") << "1E2xZ" << "ATD" << "" << "," << "W" << QByteArray("ATD12");
-        QTest::newRow("pause and wait translated") << "0,1~2" << "ATDT" << "}" << "P" << "@W" << QByteArray("ATDT0P1@W2\r");
-        QTest::newRow("pause text not translated again") << "1,2" << "ATD" << "}" << "~}" << "W"
-                                                         << QByteArray("ATD1~}2\r");
-        QTest::newRow("codes in prefix and suffix") << "5" << "AT}D~" << ";},}" << "!" << "W"
-                                                    << QByteArray("AT\rDW5;\r!\r");
-        QTest::newRow("empty number") << "" << "ATD" << "}" << "," << "W" << QByteArray("ATD\r");
+        QTest::newRow("defaults") << "01 23,4"
+                                  << "ATD"
+                                  << "}"
+                                  << ","
+                                  << "W" << QByteArray("ATD0123,4\r");
+        QTest::newRow("filter keeps touch-tone characters") << "+33 (0)1-23.4 a*B#cD"
+                                                            << "ATD"
+                                                            << "}"
+                                                            << ","
+                                                            << "W" << QByteArray("ATD3301234a*B#cD\r");
+        QTest::newRow("enter in the number is dropped") << "12}3"
+                                                        << "ATD"
+                                                        << "}"
+                                                        << ","
+                                                        << "W" << QByteArray("ATD123\r");
+        QTest::newRow("other letters dropped") << "1E2xZ"
+                                               << "ATD"
+                                               << ""
+                                               << ","
+                                               << "W" << QByteArray("ATD12");
+        QTest::newRow("pause and wait translated") << "0,1~2"
+                                                   << "ATDT"
+                                                   << "}"
+                                                   << "P"
+                                                   << "@W" << QByteArray("ATDT0P1@W2\r");
+        QTest::newRow("pause text not translated again") << "1,2"
+                                                         << "ATD"
+                                                         << "}"
+                                                         << "~}"
+                                                         << "W" << QByteArray("ATD1~}2\r");
+        QTest::newRow("codes in prefix and suffix") << "5"
+                                                    << "AT}D~"
+                                                    << ";},}"
+                                                    << "!"
+                                                    << "W" << QByteArray("AT\rDW5;\r!\r");
+        QTest::newRow("empty number") << ""
+                                      << "ATD"
+                                      << "}"
+                                      << ","
+                                      << "W" << QByteArray("ATD\r");
     }
 
     void modemText()

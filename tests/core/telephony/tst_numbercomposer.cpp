@@ -6,8 +6,8 @@
 
 namespace {
 
-CCountry country(qint32 id, const char* name, const char* exit, const char* code, const char* sub, const char* local,
-                 const char* longDistance, const char* international)
+CCountry country(qint32 id, const char* name, const char* exit, const char* code, const char* sub,
+                 const char* local, const char* longDistance, const char* international)
 {
     CCountry c;
     c.ID = id;
@@ -21,7 +21,15 @@ CCountry country(qint32 id, const char* name, const char* exit, const char* code
     return c;
 }
 
-enum : qint32 { X = 1, Abroad = 2, Twin = 3, Split = 4, Blank = 5, NoCode = 6 };
+enum : qint32
+{
+    X = 1,
+    Abroad = 2,
+    Twin = 3,
+    Split = 4,
+    Blank = 5,
+    NoCode = 6
+};
 
 } // namespace
 
@@ -61,53 +69,111 @@ private slots:
 
         const QString n = QStringLiteral("234");
         // The worked example.
-        QTest::newRow("example local") << n << "01" << int(X) << 0 << "01" << int(X) << "" << "" << "" << "234";
-        QTest::newRow("example long distance") << n << "030" << int(X) << 0 << "01" << int(X) << "" << "" << "" << "030234";
-        QTest::newRow("example rule 2 forces long distance") << n << "01" << int(X) << 2 << "01" << int(X) << "" << "" << ""
-                                                             << "01234";
-        QTest::newRow("example international") << n << "030" << int(X) << 0 << "01" << int(Abroad) << "" << "" << ""
+        QTest::newRow("example local") << n << "01" << int(X) << 0 << "01" << int(X) << ""
+                                       << ""
+                                       << ""
+                                       << "234";
+        QTest::newRow("example long distance") << n << "030" << int(X) << 0 << "01" << int(X) << ""
+                                               << ""
+                                               << ""
+                                               << "030234";
+        QTest::newRow("example rule 2 forces long distance")
+            << n << "01" << int(X) << 2 << "01" << int(X) << ""
+            << ""
+            << ""
+            << "01234";
+        QTest::newRow("example international") << n << "030" << int(X) << 0 << "01" << int(Abroad) << ""
+                                               << ""
+                                               << ""
                                                << "0114930234";
-        QTest::newRow("example international, caller exit 00") << n << "030" << int(Abroad) << 0 << "01" << int(X) << ""
-                                                               << "" << "" << "001030234";
-        QTest::newRow("example outside line and pause") << n << "030" << int(X) << 0 << "01" << int(X) << "" << "0,"
-                                                        << "" << "0,030234";
-        QTest::newRow("prefix of each kind used") << n << "01" << int(X) << 0 << "01" << int(X) << "L" << "D" << "I" << "L234";
+        QTest::newRow("example international, caller exit 00")
+            << n << "030" << int(Abroad) << 0 << "01" << int(X) << ""
+            << ""
+            << ""
+            << "001030234";
+        QTest::newRow("example outside line and pause") << n << "030" << int(X) << 0 << "01" << int(X) << ""
+                                                        << "0,"
+                                                        << ""
+                                                        << "0,030234";
+        QTest::newRow("prefix of each kind used") << n << "01" << int(X) << 0 << "01" << int(X) << "L"
+                                                  << "D"
+                                                  << "I"
+                                                  << "L234";
 
         // Numbering rule 1: the number alone, whatever the zone, country and prefixes.
-        QTest::newRow("rule 1 ignores zone") << "01 23" << "030" << int(X) << 1 << "01" << int(Abroad) << "L" << "D" << "I"
+        QTest::newRow("rule 1 ignores zone") << "01 23"
+                                             << "030" << int(X) << 1 << "01" << int(Abroad) << "L"
+                                             << "D"
+                                             << "I"
                                              << "01 23";
-        QTest::newRow("rule 1 with unknown country") << n << "9" << 4242 << 1 << "" << 0 << "" << "" << "" << "234";
+        QTest::newRow("rule 1 with unknown country") << n << "9" << 4242 << 1 << "" << 0 << ""
+                                                     << ""
+                                                     << ""
+                                                     << "234";
 
         // Neither country set: equal empty names, the zones decide, the rules are empty.
-        QTest::newRow("no countries, same zone") << n << "01" << 0 << 0 << "01" << 0 << "L" << "D" << "I" << "L";
-        QTest::newRow("no countries, other zone") << n << "02" << 0 << 0 << "01" << 0 << "L" << "D" << "I" << "D";
-        QTest::newRow("no countries, rule 2") << n << "01" << 0 << 2 << "01" << 0 << "L" << "D" << "I" << "D";
+        QTest::newRow("no countries, same zone") << n << "01" << 0 << 0 << "01" << 0 << "L"
+                                                 << "D"
+                                                 << "I"
+                                                 << "L";
+        QTest::newRow("no countries, other zone") << n << "02" << 0 << 0 << "01" << 0 << "L"
+                                                  << "D"
+                                                  << "I"
+                                                  << "D";
+        QTest::newRow("no countries, rule 2") << n << "01" << 0 << 2 << "01" << 0 << "L"
+                                              << "D"
+                                              << "I"
+                                              << "D";
         // No destination, caller with a calling code: international with an empty rule.
-        QTest::newRow("no destination") << n << "01" << 0 << 0 << "01" << int(X) << "L" << "D" << "I" << "I";
-        QTest::newRow("unknown destination ID") << n << "01" << 8888 << 0 << "01" << int(X) << "" << "" << "+" << "+";
+        QTest::newRow("no destination") << n << "01" << 0 << 0 << "01" << int(X) << "L"
+                                        << "D"
+                                        << "I"
+                                        << "I";
+        QTest::newRow("unknown destination ID") << n << "01" << 8888 << 0 << "01" << int(X) << ""
+                                                << ""
+                                                << "+"
+                                                << "+";
         // A caller whose country is not in the table composes as a country without strings.
-        QTest::newRow("unknown caller ID") << n << "030" << int(NoCode) << 0 << "01" << 4321 << "" << "" << ""
+        QTest::newRow("unknown caller ID") << n << "030" << int(NoCode) << 0 << "01" << 4321 << ""
+                                           << ""
+                                           << ""
                                            << "030234";
 
         // Different names, same code and sub-code: one country, the zones decide.
-        QTest::newRow("twin, same zone") << n << "01" << int(Twin) << 0 << "01" << int(X) << "" << "" << "" << "T234";
-        QTest::newRow("twin, other zone") << n << "02" << int(Twin) << 0 << "01" << int(X) << "" << "" << "" << "T02234";
+        QTest::newRow("twin, same zone") << n << "01" << int(Twin) << 0 << "01" << int(X) << ""
+                                         << ""
+                                         << ""
+                                         << "T234";
+        QTest::newRow("twin, other zone") << n << "02" << int(Twin) << 0 << "01" << int(X) << ""
+                                          << ""
+                                          << ""
+                                          << "T02234";
         // Same code, other sub-code: long distance even in the same zone.
-        QTest::newRow("sub-code differs") << n << "01" << int(Split) << 0 << "01" << int(X) << "" << "" << ""
+        QTest::newRow("sub-code differs") << n << "01" << int(Split) << 0 << "01" << int(X) << ""
+                                          << ""
+                                          << ""
                                           << "S01234";
-        QTest::newRow("sub-code differs, rule 2") << n << "01" << int(Split) << 2 << "01" << int(X) << "" << "" << ""
+        QTest::newRow("sub-code differs, rule 2") << n << "01" << int(Split) << 2 << "01" << int(X) << ""
+                                                  << ""
+                                                  << ""
                                                   << "S01234";
 
         // Zones compare exactly: case and spaces count.
-        QTest::newRow("zone with a trailing space") << n << "01 " << int(X) << 0 << "01" << int(X) << "" << "" << ""
+        QTest::newRow("zone with a trailing space") << n << "01 " << int(X) << 0 << "01" << int(X) << ""
+                                                    << ""
+                                                    << ""
                                                     << "01 234";
-        QTest::newRow("zone case counts") << n << "ab" << int(X) << 0 << "AB" << int(X) << "" << "" << "" << "ab234";
+        QTest::newRow("zone case counts") << n << "ab" << int(X) << 0 << "AB" << int(X) << ""
+                                          << ""
+                                          << ""
+                                          << "ab234";
 
         // Rule codes, fed through the caller's local prefix (part of the rule) to a country
         // without rules of its own.
-        auto code = [&](const char* name, const char* rule, const char* number, const char* zone, const char* expected) {
-            QTest::newRow(name) << number << zone << int(Blank) << 0 << zone << int(Blank) << rule << "" << ""
-                                << expected;
+        auto code = [&](const char* name, const char* rule, const char* number, const char* zone,
+                        const char* expected) {
+            QTest::newRow(name) << number << zone << int(Blank) << 0 << zone << int(Blank) << rule << ""
+                                << "" << expected;
         };
         code("trailing ampersand kept", "9&", "234", "01", "9&");
         code("lone ampersand", "&", "234", "01", "&");
@@ -163,7 +229,8 @@ private slots:
         caller.makeCurrent(store);
         QCOMPARE(NumberComposer::ComposeNumber(n, zone, X, 0, m_table, store), QStringLiteral("0114930234"));
         store.setSetting(QStringLiteral("ParamsTelInternational"), QStringLiteral("0,"));
-        QCOMPARE(NumberComposer::ComposeNumber(n, zone, X, 0, m_table, store), QStringLiteral("0,0114930234"));
+        QCOMPARE(NumberComposer::ComposeNumber(n, zone, X, 0, m_table, store),
+                 QStringLiteral("0,0114930234"));
     }
 };
 

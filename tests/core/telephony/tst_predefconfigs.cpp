@@ -5,8 +5,8 @@
 
 namespace {
 
-CallerLocation location(const char* zone, qint32 country, const char* local = "", const char* longDistance = "",
-                        const char* international = "")
+CallerLocation location(const char* zone, qint32 country, const char* local = "",
+                        const char* longDistance = "", const char* international = "")
 {
     CallerLocation l;
     l.zone = QString::fromUtf8(zone);
@@ -131,7 +131,8 @@ private slots:
         configs.accept(configs.values(QStringLiteral("sans pays")), QStringLiteral("Sans pays"));
         QCOMPARE(CallerLocation::current(*m_store), noCountry);
         QCOMPARE(m_store->readInt(QStringLiteral("Settings"), QStringLiteral("ParamsTelPays"), -1), 0);
-        QCOMPARE(m_store->setting(QStringLiteral("ParamsTelPredefConfig"), QString()), QStringLiteral("Sans pays"));
+        QCOMPARE(m_store->setting(QStringLiteral("ParamsTelPredefConfig"), QString()),
+                 QStringLiteral("Sans pays"));
         QCOMPARE(m_store->readInt(kSection, QStringLiteral("NbrConfigs"), -1), 1);
     }
 

@@ -8,7 +8,8 @@ namespace {
 
 const QString kData = QStringLiteral(ZORVIK_SOURCE_DATA_DIR);
 
-constexpr int France = 250, Germany = 276, Usa = 840, Canada = 124, Uk = 826, Italy = 380, Hungary = 348, Russia = 643;
+constexpr int France = 250, Germany = 276, Usa = 840, Canada = 124, Uk = 826, Italy = 380, Hungary = 348,
+              Russia = 643;
 
 } // namespace
 
@@ -36,10 +37,11 @@ private slots:
             QVERIFY2(c.ID >= 1 && c.ID <= 8999, qPrintable(QString::number(c.ID)));
             QVERIFY2(!ids.contains(c.ID), qPrintable(QString::number(c.ID)));
             ids.insert(c.ID);
-            QVERIFY2(m_names.contains(QStringLiteral("Countries"), QString::number(c.ID)), qPrintable(c.Name));
+            QVERIFY2(m_names.contains(QStringLiteral("Countries"), QString::number(c.ID)),
+                     qPrintable(c.Name));
             QVERIFY(c.Name.size() <= 64);
-            for (const QString* s : {&c.ExitPrefix, &c.IntlCode, &c.IntlSubCode, &c.RuleLocal, &c.RuleLongDistance,
-                                     &c.RuleInternational})
+            for (const QString* s : {&c.ExitPrefix, &c.IntlCode, &c.IntlSubCode, &c.RuleLocal,
+                                     &c.RuleLongDistance, &c.RuleInternational})
                 QVERIFY(s->size() <= 32);
         }
         QCOMPARE(m_table.GetCountryName(France), QStringLiteral("France"));
@@ -69,7 +71,8 @@ private slots:
     void namesFile()
     {
         QCOMPARE(m_names.keys(QStringLiteral("Images")).size(), 16);
-        QCOMPARE(m_names.value(QStringLiteral("Images"), QStringLiteral("Ecole - Faculté")), QStringLiteral("Ecole - Faculté"));
+        QCOMPARE(m_names.value(QStringLiteral("Images"), QStringLiteral("Ecole - Faculté")),
+                 QStringLiteral("Ecole - Faculté"));
         IniFile old;
         QVERIFY(old.load(kData + QStringLiteral("/OldCountries.zkl")));
         QCOMPARE(old.value(QStringLiteral("Countries"), QString::number(Usa)), QStringLiteral("Etats-Unis"));
@@ -85,22 +88,50 @@ private slots:
         QTest::addColumn<QString>("callerZone");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("France from the same French zone") << France << "01" << "23456789" << France << "01" << "0123456789";
-        QTest::newRow("France from another French zone") << France << "01" << "23456789" << France << "04" << "0123456789";
-        QTest::newRow("France from Germany") << France << "01" << "23456789" << Germany << "030" << "0033123456789";
-        QTest::newRow("France from the USA") << France << "01" << "23456789" << Usa << "212" << "01133123456789";
-        QTest::newRow("France from Russia waits for the tone") << France << "01" << "23456789" << Russia << "8495"
+        QTest::newRow("France from the same French zone") << France << "01"
+                                                          << "23456789" << France << "01"
+                                                          << "0123456789";
+        QTest::newRow("France from another French zone") << France << "01"
+                                                         << "23456789" << France << "04"
+                                                         << "0123456789";
+        QTest::newRow("France from Germany") << France << "01"
+                                             << "23456789" << Germany << "030"
+                                             << "0033123456789";
+        QTest::newRow("France from the USA") << France << "01"
+                                             << "23456789" << Usa << "212"
+                                             << "01133123456789";
+        QTest::newRow("France from Russia waits for the tone") << France << "01"
+                                                               << "23456789" << Russia << "8495"
                                                                << "8~1033123456789";
-        QTest::newRow("Germany, same zone") << Germany << "030" << "1234567" << Germany << "030" << "1234567";
-        QTest::newRow("Germany from another zone") << Germany << "030" << "1234567" << Germany << "089" << "0301234567";
-        QTest::newRow("Germany from France") << Germany << "030" << "1234567" << France << "01" << "0049301234567";
-        QTest::newRow("USA, same area") << Usa << "212" << "5551234" << Usa << "212" << "5551234";
-        QTest::newRow("USA, other area") << Usa << "212" << "5551234" << Usa << "415" << "12125551234";
-        QTest::newRow("Canada from the USA") << Canada << "416" << "5551234" << Usa << "212" << "14165551234";
-        QTest::newRow("USA from France") << Usa << "212" << "5551234" << France << "01" << "0012125551234";
-        QTest::newRow("United Kingdom from France") << Uk << "020" << "79460000" << France << "01" << "00442079460000";
-        QTest::newRow("Italy keeps its leading 0") << Italy << "06" << "12345678" << France << "01" << "00390612345678";
-        QTest::newRow("Hungary drops its two-digit trunk") << Hungary << "061" << "2345678" << Germany << "030"
+        QTest::newRow("Germany, same zone") << Germany << "030"
+                                            << "1234567" << Germany << "030"
+                                            << "1234567";
+        QTest::newRow("Germany from another zone") << Germany << "030"
+                                                   << "1234567" << Germany << "089"
+                                                   << "0301234567";
+        QTest::newRow("Germany from France") << Germany << "030"
+                                             << "1234567" << France << "01"
+                                             << "0049301234567";
+        QTest::newRow("USA, same area") << Usa << "212"
+                                        << "5551234" << Usa << "212"
+                                        << "5551234";
+        QTest::newRow("USA, other area") << Usa << "212"
+                                         << "5551234" << Usa << "415"
+                                         << "12125551234";
+        QTest::newRow("Canada from the USA") << Canada << "416"
+                                             << "5551234" << Usa << "212"
+                                             << "14165551234";
+        QTest::newRow("USA from France") << Usa << "212"
+                                         << "5551234" << France << "01"
+                                         << "0012125551234";
+        QTest::newRow("United Kingdom from France") << Uk << "020"
+                                                    << "79460000" << France << "01"
+                                                    << "00442079460000";
+        QTest::newRow("Italy keeps its leading 0") << Italy << "06"
+                                                   << "12345678" << France << "01"
+                                                   << "00390612345678";
+        QTest::newRow("Hungary drops its two-digit trunk") << Hungary << "061"
+                                                           << "2345678" << Germany << "030"
                                                            << "003612345678";
     }
 

@@ -53,19 +53,22 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
-        const QStringList files{QStringLiteral("--countries"), kData + QStringLiteral("/Pays.zkp"), QStringLiteral("--names"),
-                                kData + QStringLiteral("/ZorvikFrench.zkl")};
-        QTest::newRow("from Germany by name") << (files + QStringList{"--number", "23456789", "--zone", "01", "--country",
-                                                                      "france", "--from-country", "Allemagne"})
-                                              << "0033123456789";
-        QTest::newRow("from the USA by ID") << (files + QStringList{"--number", "23456789", "--zone", "01", "--country",
-                                                                    "250", "--from-country", "840", "--from-zone", "212"})
-                                            << "01133123456789";
-        QTest::newRow("same zone with outside line") << (files + QStringList{"--number", "23456789", "--zone", "01",
-                                                                             "--country", "250", "--from-country", "250",
-                                                                             "--from-zone", "01", "--prefix-local", "0,"})
-                                                     << "0,0123456789";
-        QTest::newRow("rule 1") << (files + QStringList{"--number", "23 45", "--zone", "01", "--country", "250", "--rule", "1"})
+        const QStringList files{QStringLiteral("--countries"), kData + QStringLiteral("/Pays.zkp"),
+                                QStringLiteral("--names"), kData + QStringLiteral("/ZorvikFrench.zkl")};
+        QTest::newRow("from Germany by name")
+            << (files + QStringList{"--number", "23456789", "--zone", "01", "--country", "france",
+                                    "--from-country", "Allemagne"})
+            << "0033123456789";
+        QTest::newRow("from the USA by ID")
+            << (files + QStringList{"--number", "23456789", "--zone", "01", "--country", "250",
+                                    "--from-country", "840", "--from-zone", "212"})
+            << "01133123456789";
+        QTest::newRow("same zone with outside line")
+            << (files + QStringList{"--number", "23456789", "--zone", "01", "--country", "250",
+                                    "--from-country", "250", "--from-zone", "01", "--prefix-local", "0,"})
+            << "0,0123456789";
+        QTest::newRow("rule 1") << (files + QStringList{"--number", "23 45", "--zone", "01", "--country",
+                                                        "250", "--rule", "1"})
                                 << "23 45";
     }
 
@@ -74,7 +77,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
         const QString ini = settingsFile(QStringLiteral("empty.ini"), QString());
-        const Run run = runCli(QStringList{QStringLiteral("compose"), QStringLiteral("--settings"), ini} + args);
+        const Run run =
+            runCli(QStringList{QStringLiteral("compose"), QStringLiteral("--settings"), ini} + args);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, expected + u'\n');
@@ -85,10 +89,11 @@ private slots:
         const QString ini = settingsFile(QStringLiteral("caller.ini"),
                                          QStringLiteral("[Settings]\nParamsTelPays=276\nParamsTelZone=030\n"
                                                         "ParamsTelInternational=\"0,\"\n"));
-        const Run run = runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini, QStringLiteral("--countries"),
-                                kData + QStringLiteral("/Pays.zkp"), QStringLiteral("--number"), QStringLiteral("23456789"),
-                                QStringLiteral("--zone"), QStringLiteral("01"), QStringLiteral("--country"),
-                                QStringLiteral("250")});
+        const Run run =
+            runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini,
+                    QStringLiteral("--countries"), kData + QStringLiteral("/Pays.zkp"),
+                    QStringLiteral("--number"), QStringLiteral("23456789"), QStringLiteral("--zone"),
+                    QStringLiteral("01"), QStringLiteral("--country"), QStringLiteral("250")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("0,0033123456789\n"));
     }
@@ -96,11 +101,13 @@ private slots:
     void composeErrors()
     {
         const QString ini = settingsFile(QStringLiteral("empty.ini"), QString());
-        Run run = runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini, QStringLiteral("--number"),
-                          QStringLiteral("1"), QStringLiteral("--country"), QStringLiteral("Atlantide")});
+        Run run =
+            runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini, QStringLiteral("--number"),
+                    QStringLiteral("1"), QStringLiteral("--country"), QStringLiteral("Atlantide")});
         QCOMPARE(run.status, 2);
-        run = runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini, QStringLiteral("--countries"),
-                      m_dir.filePath(QStringLiteral("missing.zkp")), QStringLiteral("--number"), QStringLiteral("1")});
+        run = runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini,
+                      QStringLiteral("--countries"), m_dir.filePath(QStringLiteral("missing.zkp")),
+                      QStringLiteral("--number"), QStringLiteral("1")});
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.startsWith(QStringLiteral("Erreur au chargement de la liste des pays.")));
     }
@@ -112,13 +119,15 @@ private slots:
             QSKIP("no pseudo-terminal on this system");
         const QString slave = QString::fromLocal8Bit(ptsname(master));
         // Short delays keep the countdown to a few ticks.
-        const QString ini = settingsFile(QStringLiteral("dial.ini"),
-                                         QStringLiteral("[Settings]\nDialHangDelayBefore=100\nDialHangDelayNumber=0\n"
-                                                        "DialHangDelayPause=0\nDialHangDelayAfter=100\n"
-                                                        "DialModemCancel=ATH0}\n"));
+        const QString ini =
+            settingsFile(QStringLiteral("dial.ini"),
+                         QStringLiteral("[Settings]\nDialHangDelayBefore=100\nDialHangDelayNumber=0\n"
+                                        "DialHangDelayPause=0\nDialHangDelayAfter=100\n"
+                                        "DialModemCancel=ATH0}\n"));
         QProcess process;
-        process.start(kCli, {QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"), slave,
-                             QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("01 23,4")});
+        process.start(kCli,
+                      {QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
+                       slave, QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("01 23,4")});
         QByteArray received;
         while (!received.endsWith("ATH0\r")) {
             pollfd p{master, POLLIN, 0};

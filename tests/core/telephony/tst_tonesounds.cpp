@@ -24,8 +24,8 @@ Wave parse(const QByteArray& bytes)
     if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt ")
         return w;
     const char* d = bytes.constData();
-    if (qFromLittleEndian<quint32>(d + 4) != quint32(bytes.size() - 8) || qFromLittleEndian<quint16>(d + 20) != 1
-        || bytes.mid(36, 4) != "data")
+    if (qFromLittleEndian<quint32>(d + 4) != quint32(bytes.size() - 8) ||
+        qFromLittleEndian<quint16>(d + 20) != 1 || bytes.mid(36, 4) != "data")
         return w;
     w.channels = qFromLittleEndian<quint16>(d + 22);
     w.rate = int(qFromLittleEndian<quint32>(d + 24));
@@ -65,12 +65,14 @@ private slots:
             char16_t key;
             int low;
             int high;
-        } rows[] = {{u'1', 697, 1209}, {u'2', 697, 1336}, {u'3', 697, 1477}, {u'4', 770, 1209}, {u'5', 770, 1336},
-                    {u'6', 770, 1477}, {u'7', 852, 1209}, {u'8', 852, 1336}, {u'9', 852, 1477}, {u'0', 941, 1336},
-                    {u'*', 941, 1209}, {u'#', 941, 1477}, {u'A', 697, 1633}, {u'B', 770, 1633}, {u'C', 852, 1633},
-                    {u'D', 941, 1633}, {u'a', 697, 1633}, {u'd', 941, 1633}};
+        } rows[] = {{u'1', 697, 1209}, {u'2', 697, 1336}, {u'3', 697, 1477}, {u'4', 770, 1209},
+                    {u'5', 770, 1336}, {u'6', 770, 1477}, {u'7', 852, 1209}, {u'8', 852, 1336},
+                    {u'9', 852, 1477}, {u'0', 941, 1336}, {u'*', 941, 1209}, {u'#', 941, 1477},
+                    {u'A', 697, 1633}, {u'B', 770, 1633}, {u'C', 852, 1633}, {u'D', 941, 1633},
+                    {u'a', 697, 1633}, {u'd', 941, 1633}};
         for (const auto& row : rows)
-            QTest::newRow(QString(QChar(row.key)).toUtf8().constData()) << QChar(row.key) << row.low << row.high;
+            QTest::newRow(QString(QChar(row.key)).toUtf8().constData())
+                << QChar(row.key) << row.low << row.high;
     }
 
     void dtmf()
@@ -88,8 +90,8 @@ private slots:
         QCOMPARE(static_cast<unsigned char>(w.samples[0]), 128);
         QCOMPARE(w.samples.mid(1983), QByteArray(662, char(128)));
         const double n = 7;
-        const double expected = 128 + 63.75 * (std::sin(2 * std::numbers::pi * low * n / 11025)
-                                               + std::sin(2 * std::numbers::pi * high * n / 11025));
+        const double expected = 128 + 63.75 * (std::sin(2 * std::numbers::pi * low * n / 11025) +
+                                               std::sin(2 * std::numbers::pi * high * n / 11025));
         QCOMPARE(int(static_cast<unsigned char>(w.samples[7])), int(std::lround(expected)));
 
         double powers[8];
@@ -99,7 +101,8 @@ private slots:
                                         powers[std::find(kDtmf, kDtmf + 8, high) - kDtmf]);
         for (int i = 0; i < 8; ++i) {
             if (kDtmf[i] != low && kDtmf[i] != high)
-                QVERIFY2(powers[i] < weakest / 100, qPrintable(QStringLiteral("%1 Hz present").arg(kDtmf[i])));
+                QVERIFY2(powers[i] < weakest / 100,
+                         qPrintable(QStringLiteral("%1 Hz present").arg(kDtmf[i])));
         }
     }
 
