@@ -7,6 +7,7 @@
 #include "reminders/AutorunLauncher.h"
 #include "reminders/AutorunList.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/EditingCommands.h"
 #include "shell/ZorvikIcons.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     }
 
     CZorvikDlg window(settings);
+    EditingCommands::connect(window, settings);
     if (!window.initialise(command.startMode, command.fileName))
         return 0; // the checked file has nothing due
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {

@@ -5,6 +5,7 @@
 #include "data/ContactFile.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/EditingCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -351,6 +352,18 @@ private slots:
         QVERIFY(!window->action(32799)->isEnabled()); // no current contact
         QVERIFY(!window->runCommand(32799));
         QVERIFY(!ran);
+        closeClean(*window);
+    }
+
+    void editingCommandsBecomeAvailable()
+    {
+        const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("edition.zka")));
+        auto window = makeWindow(1, file);
+        EditingCommands::connect(*window, *m_settings);
+        window->selectContact(1);
+        window->updateCommandStates();
+        for (int id : {32801, 32799, 32798, 32802})
+            QVERIFY2(window->action(id)->isEnabled(), qPrintable(QString::number(id)));
         closeClean(*window);
     }
 
