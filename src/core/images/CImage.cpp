@@ -196,6 +196,8 @@ bool CImage::Serialize(ArchiveReader& ar)
         clear();
         return false;
     }
+    if (m_dib.isEmpty())
+        m_transparency = 0; // no photo, written back as a single DWORD 0
     return true;
 }
 

@@ -565,6 +565,18 @@ void TestCImage::storedFormSkipsUnknownTags()
     QCOMPARE(stored.transparency(), 0u);
     QVERIFY(!stored.isTransparent());
 
+    // A tag with no bitmap is no photo at all.
+    ArchiveWriter emptyTagged;
+    emptyTagged.writeDword(0x80000000u);
+    emptyTagged.writeByte(0);
+    emptyTagged.writeWord(4);
+    emptyTagged.writeDword(0x80000003u);
+    emptyTagged.writeByte(1);
+    ArchiveReader emptyReader(emptyTagged.bytes());
+    QVERIFY(stored.Serialize(emptyReader));
+    QVERIFY(stored.isEmpty());
+    QCOMPARE(stored.transparency(), 0u);
+
     // A block shorter than its size fails and leaves nothing behind.
     QByteArray cut = w.bytes();
     cut.chop(1);
