@@ -10,14 +10,15 @@ void ContactDocument::clear()
     *this = ContactDocument();
 }
 
+// The place right after the last contact that sorts before or equal to the new one. The array
+// is always sorted, so a binary search finds the same place as a scan from the end, in
+// logarithmic time: imports of thousands of contacts stay fast.
 int ContactDocument::insertionIndex(const QString& name, const QString& firstName) const
 {
-    for (qsizetype i = contacts.size() - 1; i >= 0; --i) {
-        const CAbonne& c = contacts[i];
-        if (Collation::compareNames(c.name, c.firstName, name, firstName) <= 0)
-            return static_cast<int>(i + 1);
-    }
-    return 0;
+    const auto it = std::upper_bound(contacts.cbegin(), contacts.cend(), 0, [&](int, const CAbonne& c) {
+        return Collation::compareNames(name, firstName, c.name, c.firstName) < 0;
+    });
+    return static_cast<int>(it - contacts.cbegin());
 }
 
 int ContactDocument::insertContact(const CAbonne& contact)
