@@ -12,6 +12,7 @@
 #include "reminders/Clock.h"
 #include "reminders/ReminderCheck.h"
 #include "reminders/ReminderStatus.h"
+#include "shell/AlarmSound.h"
 #include "shell/CommandTable.h"
 #include "shell/FileChooser.h"
 #include "shell/PhotoFrame.h"
@@ -177,6 +178,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
         m_ownedChooser = std::make_unique<QtFileChooser>();
         m_chooser = m_ownedChooser.get();
     }
+    m_alarmSound = new AlarmSound(this);
     m_prompts = std::make_unique<WindowPrompts>(this, *m_chooser);
     m_prompts->setCommitHook([this] { commitPendingEdits(); });
     m_prompts->setLeaveViewsHook([this] {
@@ -830,8 +832,10 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     m_options[CopyAddressWithCountry] = m_settings.setting(QStringLiteral("CopyAddressWithCountry"), 0);
     m_options[CopyEmailWithAddbook] = m_settings.setting(QStringLiteral("CopyEmailWithAddbook"), 1);
     selectContact(-1);
-    if (due)
+    if (due) {
+        m_alarmSound->play();
         setAlarmView(true);
+    }
     if (startMode == DocumentSession::StartNone && m_settings.setting(QStringLiteral("ReloadLastOpenedFile"), 0) != 0
         && !m_session->recentFiles().isEmpty()) {
         // Once the window is shown, as if the first recent-file entry had been chosen.
@@ -1119,8 +1123,10 @@ void CZorvikDlg::afterDocumentChange(DocumentSession::Outcome outcome, bool open
 
 void CZorvikDlg::alertAfterOpen()
 {
-    if (ReminderCheck::alertAfterOpen(document(), *m_clock))
+    if (ReminderCheck::alertAfterOpen(document(), *m_clock)) {
+        m_alarmSound->play();
         setAlarmView(true);
+    }
 }
 
 void CZorvikDlg::openRecent(int entry)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AlarmSound;
 class CGfxListControl;
 class Clock;
 class FileChooser;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<WindowPrompts> m_prompts;
     std::unique_ptr<DocumentSession> m_session;
     CountryTable m_countries;
+    AlarmSound* m_alarmSound = nullptr;
 
     QHash<int, QAction*> m_actions;
     QHash<int, std::function<void()>> m_handlers;
