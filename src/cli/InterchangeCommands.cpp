@@ -285,15 +285,6 @@ bool takeFormat(QStringList& args, TextFormat& format, QTextStream& err)
     return true;
 }
 
-DateTextFormat dateFormat()
-{
-    const DateText& current = DateText::current();
-    DateTextFormat f;
-    f.order = current.order;
-    f.separator = current.separator;
-    return f;
-}
-
 int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
@@ -302,7 +293,7 @@ int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return Failure;
     TextExporter::Options options;
     options.symbolizeCr = Cli::takeFlag(args, QStringLiteral("--pilcrow"));
-    options.dates = dateFormat();
+    options.dates = DateText::current();
     ContactDocument document;
     if (args.size() < 2 || !load(args.first(), document, err)) {
         if (args.size() < 2)
@@ -331,7 +322,7 @@ int importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return Failure;
     TextImporter::Options options;
     options.recreateLists = Cli::takeFlag(args, QStringLiteral("--recreate-lists"));
-    options.dates = dateFormat();
+    options.dates = DateText::current();
     if (unexpected(args, err))
         return Failure;
     if (args.size() != 2) {

@@ -85,7 +85,7 @@ QString TextExporter::fieldValue(const ContactDocument& document, const CAbonne&
         const CDateNaissance* d = nth(c.dates, n, [type](const CDateNaissance& x) { return x.type == type; });
         if (!d)
             return {};
-        const QString text = m_options.dates.text(d->date);
+        const QString text = m_options.dates.textFromDate(d->date);
         return type == CDateNaissance::Feast ? text.left(5) : text;
     }
     case TextFormat::Notes:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interchange/DateTextFormat.h"
+#include "app/DateText.h"
 #include "interchange/TextFormat.h"
 
 #include <QByteArray>
@@ -18,7 +18,7 @@ public:
     struct Options
     {
         bool symbolizeCr = false; // "SymboliseCRInAddress": line breaks as pilcrows rather than spaces
-        DateTextFormat dates;
+        DateText dates;
         // Turns a rich-text dossier into plain text; a built-in reduction when not set.
         std::function<QString(const QString&)> dossierToText;
     };

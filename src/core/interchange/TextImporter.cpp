@@ -128,7 +128,7 @@ CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& docume
             break;
         case TextFormat::BirthDate:
         case TextFormat::FeastDate: {
-            const DateNumber date = m_options.dates.parse(field, true);
+            const DateNumber date = m_options.dates.dateFromText(field, true);
             if (date != 0) {
                 CDateNaissance d;
                 d.type = entry.type == TextFormat::BirthDate ? CDateNaissance::Birth : CDateNaissance::Feast;

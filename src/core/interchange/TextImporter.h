@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interchange/DateTextFormat.h"
+#include "app/DateText.h"
 #include "interchange/TextFormat.h"
 
 #include <QByteArray>
@@ -20,7 +20,7 @@ public:
     struct Options
     {
         bool recreateLists = false; // "&Recréer listes": create the lists a record names
-        DateTextFormat dates;
+        DateText dates;
     };
 
     struct Result

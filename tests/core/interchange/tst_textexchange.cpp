@@ -1,7 +1,7 @@
 #include "interchange_helper.h"
 
 #include "data/ContactDocument.h"
-#include "interchange/DateTextFormat.h"
+#include "app/DateText.h"
 #include "interchange/RtfPlainText.h"
 #include "interchange/TextCoding.h"
 #include "interchange/TextExporter.h"
@@ -350,11 +350,11 @@ void TestTextExchange::dateText()
     QFETCH(int, order);
     QFETCH(QString, text);
     QFETCH(int, date);
-    DateTextFormat f;
+    DateText f;
     f.order = order;
-    QCOMPARE(f.parse(text, true, QDate(2026, 12, 15)), date);
+    QCOMPARE(f.dateFromText(text, true, QDate(2026, 12, 15)), date);
     if (date != 0 && text.size() == 10)
-        QCOMPARE(f.text(date), text);
+        QCOMPARE(f.textFromDate(date), text);
 }
 
 QTEST_GUILESS_MAIN(TestTextExchange)
