@@ -183,6 +183,8 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     m_prompts->setCommitHook([this] { commitPendingEdits(); });
     m_prompts->setLeaveViewsHook([this] {
         setAlarmView(false);
+        if (m_leaveSearch)
+            m_leaveSearch();
         setSearchView(false);
     });
     m_session = std::make_unique<DocumentSession>(*m_prompts, &m_settings, this);
@@ -660,7 +662,6 @@ QWidget* CZorvikDlg::buildKeysPage()
     titleLabel->setBuddy(m_keyTitles);
     auto* textLabel = new QLabel(QStringLiteral("Clé ou &mot de passe:"), page);
     m_keyText = new QPlainTextEdit(page);
-    m_keyText->setReadOnly(true);
     m_keyText->installEventFilter(this);
     textLabel->setBuddy(m_keyText);
     auto* buttons = new QVBoxLayout;
@@ -668,6 +669,14 @@ QWidget* CZorvikDlg::buildKeysPage()
         auto* button = new QPushButton(QString::fromUtf8(text), page);
         button->setEnabled(false);
         buttons->addWidget(button);
+        const int which = int(m_keyButtons.size());
+        if (which < 3) {
+            connect(button, &QPushButton::clicked, this, [this, which] {
+                commitPendingEdits();
+                if (m_keyHandlers[which])
+                    m_keyHandlers[which]();
+            });
+        }
         m_keyButtons.append(button);
     }
     buttons->addStretch();
@@ -684,8 +693,38 @@ QWidget* CZorvikDlg::buildKeysPage()
             m_keyText->setPlainText(contacts[m_shownContact].keys[index].secret);
         else
             m_keyText->clear();
+        scheduleCommandUpdate();
     });
     return page;
+}
+
+void CZorvikDlg::setKeyHandlers(std::function<void()> add, std::function<void()> rename, std::function<void()> remove)
+{
+    m_keyHandlers[0] = std::move(add);
+    m_keyHandlers[1] = std::move(rename);
+    m_keyHandlers[2] = std::move(remove);
+    updateCommandStates();
+}
+
+void CZorvikDlg::refreshKeys(int select)
+{
+    const auto& contacts = document().contacts;
+    const bool has = m_shownContact >= 0 && m_shownContact < contacts.size();
+    m_filling = true;
+    m_keyTitles->clear();
+    if (has) {
+        for (const auto& key : contacts[m_shownContact].keys)
+            m_keyTitles->addItem(key.title);
+    }
+    m_filling = false;
+    const int count = m_keyTitles->count();
+    m_keyTitles->setCurrentIndex(select >= 0 && select < count ? select : (count > 0 ? 0 : -1));
+    const int index = m_keyTitles->currentIndex();
+    if (has && index >= 0)
+        m_keyText->setPlainText(contacts[m_shownContact].keys[index].secret);
+    else
+        m_keyText->clear();
+    updateCommandStates();
 }
 
 void CZorvikDlg::declareColumns()
@@ -1041,6 +1080,17 @@ void CZorvikDlg::updateCommandStates()
     m_actions.value(Cmd::AlwaysOnTop)->setChecked(m_topMost);
     m_actions.value(Cmd::Alarms)->setChecked(m_alarmView);
     m_actions.value(Cmd::Search)->setChecked(m_searchView);
+    if (!m_keyTitles || m_keyButtons.size() < 3) {
+        updateCount();
+        return;
+    }
+    const bool shown = m_shownContact >= 0 && m_shownContact < document().contacts.size();
+    const int key = m_keyTitles->currentIndex();
+    const bool hasKey = shown && key >= 0 && key < document().contacts[m_shownContact].keys.size();
+    m_keyButtons[0]->setEnabled(shown && m_keyHandlers[0] != nullptr);
+    m_keyButtons[1]->setEnabled(hasKey && m_keyHandlers[1] != nullptr);
+    m_keyButtons[2]->setEnabled(hasKey && m_keyHandlers[2] != nullptr);
+    m_keyText->setReadOnly(!hasKey);
     updateCount();
 }
 
@@ -1537,6 +1587,9 @@ void CZorvikDlg::commitPendingEdits()
     store(c.company, m_company->text());
     store(c.service, m_service->text());
     store(c.notes, m_notes->toPlainText());
+    const int key = m_keyTitles->currentIndex();
+    if (key >= 0 && key < c.keys.size() && !m_keyText->isReadOnly())
+        store(c.keys[key].secret, m_keyText->toPlainText());
     if (!changed)
         return;
     const int row = m_contacts->rowOfItemData(m_shownContact);
@@ -1551,7 +1604,8 @@ void CZorvikDlg::commitPendingEdits()
 bool CZorvikDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut
-        && (watched == m_profession || watched == m_company || watched == m_service || watched == m_notes))
+        && (watched == m_profession || watched == m_company || watched == m_service || watched == m_notes
+            || watched == m_keyText))
         commitPendingEdits();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -64,6 +64,11 @@ public:
     void commitPendingEdits();
     bool isAlarmView() const { return m_alarmView; }
     bool isSearchView() const { return m_searchView; }
+    int shownContact() const { return m_shownContact; }
+    // The sub-list of the selected tab (phones, addresses, dates or alarms), null on other tabs.
+    CGfxListControl* currentSubItemList() const { return currentSubList(); }
+    // The search window is closed when a document command leaves the special views.
+    void setLeaveSearchHook(std::function<void()> hook) { m_leaveSearch = std::move(hook); }
     void setAlarmView(bool on);
     void setSearchView(bool on);
     // The address and copy options of the preferences.
@@ -99,6 +104,13 @@ public:
     PhotoFrame* photoFrame() const { return m_photo; }
     QTabWidget* tabs() const { return m_tabs; }
     QListWidget* listsCheck() const { return m_listsCheck; }
+    QComboBox* keyTitles() const { return m_keyTitles; }
+    QPlainTextEdit* keyText() const { return m_keyText; }
+    QPushButton* keyButton(int index) const { return m_keyButtons.value(index); }
+    // The key tab's "Ajouter...", "Renommer..." and "Supprimer": the buttons work once given.
+    void setKeyHandlers(std::function<void()> add, std::function<void()> rename, std::function<void()> remove);
+    // Refills the key tab of the shown contact and selects that key (-1: the first one).
+    void refreshKeys(int select);
     QLabel* countLabel() const { return m_countLabel; }
     QMenu* fileMenu() const { return m_fileMenu; }
     QWidget* panel() const { return m_panel; }
@@ -201,6 +213,8 @@ private:
     QComboBox* m_keyTitles = nullptr;
     QPlainTextEdit* m_keyText = nullptr;
     QList<QPushButton*> m_keyButtons;
+    std::function<void()> m_keyHandlers[3];
+    std::function<void()> m_leaveSearch;
 
     bool m_alarmView = false;
     bool m_searchView = false;

@@ -7,6 +7,7 @@
 #include "shell/CZorvikDlg.h"
 #include "shell/CommandTable.h"
 #include "shell/ModalGuard.h"
+#include "shell/SubItemCommands.h"
 
 #include <QComboBox>
 
@@ -73,6 +74,8 @@ void connect(CZorvikDlg& window, SettingsStore& settings)
         if (ListCommands::manageLists(w, w->document()))
             refresh(*w, current);
     });
+    // The sub-items, keys, search window and start-up check come with the same call.
+    SubItemCommands::connect(window, settings);
 }
 
 } // namespace EditingCommands
