@@ -9,6 +9,7 @@
 #include "controls/CGfxListControl.h"
 #include "editing/CChercherDlg.h"
 #include "editing/CEditionTelephoneDlg.h"
+#include "editing/CIntituleCleDlg.h"
 #include "editing/SearchWindow.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
@@ -16,6 +17,8 @@
 #include "shell/EditingCommands.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -159,6 +162,60 @@ private slots:
         QVERIFY(window->runCommand(Cmd::SubItemDown)); // the last row stays where it is
         QCOMPARE(window->document().contacts[martin].phones[2].number, QStringLiteral("03"));
         QVERIFY(window->session().isModified());
+        closeClean(*window);
+    }
+
+    void keyTabAddsStoresAndDeletes()
+    {
+        auto window = openFixture(QStringLiteral("cles.zka"));
+        const int dubois = indexOf(*window, QStringLiteral("Dubois"));
+        window->selectContact(dubois);
+        window->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
+        window->updateCommandStates();
+        QVERIFY(window->keyButton(0)->isEnabled());
+        QVERIFY(!window->keyButton(1)->isEnabled()); // no key yet
+        ModalDriver::whenModal(QStringLiteral("CIntituleCleDlg"), [&](QWidget* w) {
+            auto* dialog = static_cast<CIntituleCleDlg*>(w);
+            typeInto(dialog->titleEdit(), QStringLiteral("Banque"));
+            ModalDriver::clickOk(dialog);
+        });
+        QTest::mouseClick(window->keyButton(0), Qt::LeftButton);
+        QVERIFY(!ModalDriver::modalTimedOut());
+        QCOMPARE(window->document().contacts[dubois].keys.size(), 1);
+        QCOMPARE(window->keyTitles()->currentText(), QStringLiteral("Banque"));
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+        QVERIFY(window->keyButton(2)->isEnabled());
+
+        // The secret is stored when its field loses the focus.
+        QPlainTextEdit* secret = window->keyText();
+        QVERIFY(!secret->isReadOnly());
+        secret->setFocus();
+        QTest::keyClicks(secret, QStringLiteral("1234"));
+        QCOMPARE(secret->toPlainText(), QStringLiteral("1234"));
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(secret, &focusOut);
+        QCOMPARE(window->document().contacts[dubois].keys[0].secret, QStringLiteral("1234"));
+
+        ModalDriver::answer(QStringLiteral("prompt1044"), true);
+        QTest::mouseClick(window->keyButton(2), Qt::LeftButton);
+        QVERIFY(!ModalDriver::modalTimedOut());
+        QVERIFY(window->document().contacts[dubois].keys.isEmpty());
+        QCOMPARE(window->keyTitles()->count(), 0);
+        QVERIFY(!window->keyButton(2)->isEnabled());
+        closeClean(*window);
+    }
+
+    void startupCheckOpensItsDialog()
+    {
+        auto window = openFixture(QStringLiteral("demarrage.zka"));
+        QVERIFY(window->action(Cmd::StartupCheck)->isEnabled());
+        bool shown = false;
+        ModalDriver::whenModal(QStringLiteral("CVerificationAlarmesDlg"), [&](QWidget* w) {
+            shown = true;
+            ModalDriver::clickCancel(w); // nothing is written on Cancel
+        });
+        QVERIFY(window->runCommand(Cmd::StartupCheck));
+        QVERIFY(shown);
         closeClean(*window);
     }
 
