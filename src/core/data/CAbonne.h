@@ -58,3 +58,6 @@ public:
 
     bool operator==(const CAbonne& other) const;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CAbonne, Q_RELOCATABLE_TYPE);

@@ -34,3 +34,6 @@ public:
 
     bool operator==(const CAdresse&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CAdresse, Q_RELOCATABLE_TYPE);

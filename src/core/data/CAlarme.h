@@ -18,3 +18,6 @@ public:
 
     bool operator==(const CAlarme&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CAlarme, Q_RELOCATABLE_TYPE);

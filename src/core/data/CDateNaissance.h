@@ -28,3 +28,6 @@ public:
 
     bool operator==(const CDateNaissance&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CDateNaissance, Q_RELOCATABLE_TYPE);

@@ -17,3 +17,6 @@ public:
 
     bool operator==(const CListe&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CListe, Q_RELOCATABLE_TYPE);

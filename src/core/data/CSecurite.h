@@ -17,3 +17,6 @@ public:
 
     bool operator==(const CSecurite&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CSecurite, Q_RELOCATABLE_TYPE);

@@ -33,3 +33,6 @@ public:
 
     bool operator==(const CTelephone&) const = default;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CTelephone, Q_RELOCATABLE_TYPE);

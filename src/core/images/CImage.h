@@ -100,3 +100,6 @@ protected:
     int m_formatCode = NoFormat;
     int m_pixelKind = OtherKind;
 };
+
+// Only Qt containers and plain values inside: the contact arrays may move it with memmove.
+Q_DECLARE_TYPEINFO(CImage, Q_RELOCATABLE_TYPE);

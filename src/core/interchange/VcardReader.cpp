@@ -691,7 +691,9 @@ std::optional<QByteArray> VcardReader::readFile(const QString& path)
         return std::nullopt;
     if (file.size() > MaxFileSize)
         return std::nullopt;
-    QByteArray bytes = file.read(MaxFileSize + 1);
+    // A regular file is read at its size; only a device or pipe, whose size is unknown, is read
+    // up to the limit (asking for the limit always would allocate it for every small card).
+    QByteArray bytes = file.isSequential() ? file.read(MaxFileSize + 1) : file.readAll();
     if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
