@@ -1,9 +1,7 @@
 // The sub-item commands and the search window reached from the main window, as a user does.
 #include "window_helper.h"
 
-// The modal dialog driver of the editing dialogs' tests, built into this test as well.
-#include "../editing/modal_helper.cpp"
-#include "../editing/modal_helper.h"
+#include "ModalDriver.h"
 
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"

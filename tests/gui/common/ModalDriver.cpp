@@ -1,4 +1,4 @@
-#include "modal_helper.h"
+#include "ModalDriver.h"
 
 #include <QApplication>
 #include <QDialog>
