@@ -7,6 +7,7 @@ ZORVIK_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-serialport-dev qt6-multimedia-dev
     libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
     qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils
+    poppler-utils
 )
 
 zorvik_missing_packages() {

@@ -13,6 +13,9 @@ struct CliCommand
     QString usage; // one line: arguments and options
     // Returns the process exit status; errors go to err.
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+    // Commands that lay out text need fonts, which only a GUI application object provides (on
+    // the offscreen platform unless one is set).
+    bool needsGui = false;
 };
 
 struct CliRegistration

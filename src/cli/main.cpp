@@ -1,6 +1,8 @@
 #include "CliCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -50,7 +52,14 @@ bool takeFlag(QStringList& args, const QString& flag)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    bool gui = false;
+    for (const CliCommand& command : CliRegistration::all())
+        gui = gui || (argc > 1 && command.needsGui && command.name == QLatin1StringView(argv[1]));
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application(gui ? new QGuiApplication(argc, argv)
+                                                             : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
