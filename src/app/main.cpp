@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DataFolder.h"
 #include "app/DateText.h"
 #include "app/FirstStart.h"
 #include "app/SettingsStore.h"
@@ -6,9 +7,9 @@
 #include "data/Collation.h"
 #include "reminders/AutorunLauncher.h"
 #include "reminders/AutorunList.h"
+#include "Features.h"
 #include "shell/CZorvikDlg.h"
-#include "shell/EditingCommands.h"
-#include "shell/ZorvikIcons.h"
+#include "common/ZorvikIcons.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     SettingsStore settings;
     const auto machine = SettingsStore::machine();
+    FirstStart::recordAppDirectory(*machine, DataFolder::path());
     FirstStart::check(settings, *machine, QDateTime::currentDateTime());
     Collation::setLocaleName(StringTable::text(52));
     DateText::setCurrent(DateText::fromSettings(settings));
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     }
 
     CZorvikDlg window(settings);
-    EditingCommands::connect(window, settings);
+    registerAllFeatures(window.registry());
     if (!window.initialise(command.startMode, command.fileName))
         return 0; // the checked file has nothing due
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {

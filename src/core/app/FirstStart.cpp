@@ -68,4 +68,13 @@ bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now)
     return true;
 }
 
+void recordAppDirectory(SettingsStore& machine, const QString& folder)
+{
+    QString value = folder;
+    if (!value.endsWith(QLatin1Char('/')))
+        value += QLatin1Char('/');
+    machine.writeString({}, QStringLiteral("AppDirectory"), value);
+    machine.sync();
+}
+
 } // namespace FirstStart

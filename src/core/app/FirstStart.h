@@ -19,4 +19,8 @@ QDateTime installTime(const SettingsStore& machine);
 // has no right to make are dropped) and the start counts as an installation now.
 bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now);
 
+// Every start records the program's folder (the data folder) as "AppDirectory", with a
+// trailing separator, in the machine store; a store the user cannot write is left as it is.
+void recordAppDirectory(SettingsStore& machine, const QString& folder);
+
 } // namespace FirstStart

@@ -167,6 +167,58 @@ constexpr Entry kTexts[] = {
     {1165, u"Pause"},
     {1166, u"Pour reprendre l'envoi des messages, clickez sur OK\nPour annuler l'envoi des messages, cliquez sur Annuler"},
     {1167, u"Messages envoyés: %d sur %d"},
+    {10000, u"&Fichier"},
+    {10001, u"&Importer"},
+    {10002, u"E&xporter"},
+    {10003, u"&Imprimer"},
+    {10004, u"&Edition"},
+    {10005, u"Mailing"},
+    {10006, u"&Abonné"},
+    {10007, u"&Copier"},
+    {10008, u"C&oller"},
+    {10009, u"&Outils"},
+    {10010, u"&?"},
+    {10011, u"Abonnés"},
+    {10012, u"Barre d'outils"},
+    {10013, u"Prêt"},
+    {10014, u"Fichiers récents"},
+    {10020, u"&Liste:"},
+    {10021, u"<Abonnés présentant une alarme>"},
+    {10022, u"<Résultats de la recherche>"},
+    {10023, u"Profess&ion:"},
+    {10024, u"Ent&reprise:"},
+    {10025, u"&Service:"},
+    {10026, u"No&tes:"},
+    {10030, u"Dates de naissances, fêtes..."},
+    {10031, u"Alarmes"},
+    {10032, u"&Intitulé:"},
+    {10033, u"Clé ou &mot de passe:"},
+    {10034, u"&Ajouter..."},
+    {10035, u"Re&nommer..."},
+    {10036, u"Su&pprimer"},
+    {10037, u"--> &Copier"},
+    {10040, u"Type de numéro"},
+    {10041, u"Numérotation"},
+    {10042, u"Appel vers"},
+    {10043, u"Numéro"},
+    {10044, u"Zone / Cmd."},
+    {10045, u"Pays"},
+    {10046, u"Type d'adresse"},
+    {10047, u"Utiliser pays"},
+    {10048, u"Destination"},
+    {10049, u"Adresse"},
+    {10050, u"Status de l'alarme"},
+    {10051, u"Type de date"},
+    {10052, u"Date"},
+    {10053, u"Prévenir pour l'anniversaire"},
+    {10054, u"Jours"},
+    {10055, u"Status"},
+    {10056, u"Motif"},
+    {10057, u"Gras"},
+    {10058, u"Italique"},
+    {10059, u"Souligné"},
+    {10060, u"&Oui"},
+    {10061, u"&Non"},
     {20050, u"Ordre &croissant"},
     {20051, u"Ordre &décroissant"},
     {20052, u"&Personnalisation"},
@@ -238,6 +290,16 @@ constexpr Entry kTexts[] = {
     {57665, u"Quitte Zorvik en proposant d'enregistrer le fichier en cours\nQuitter"},
     {57670, u"Affiche l'aide de Zorvik\nAide"},
 };
+
+constexpr bool sortedById()
+{
+    for (std::size_t i = 1; i < std::size(kTexts); ++i)
+        if (kTexts[i - 1].id >= kTexts[i].id)
+            return false;
+    return true;
+}
+// Texts are found by binary search: a number out of order, or twice, would hide texts.
+static_assert(sortedById(), "the string table must stay sorted by number, each number once");
 
 QHash<int, QString>& overrides()
 {

@@ -1,5 +1,7 @@
 #include "controls/CFormatColonnesDlg.h"
 
+#include "common/OkCancel.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -60,10 +62,7 @@ CFormatColonnesDlg::CFormatColonnesDlg(const CGfxColumnSet& columns, QWidget* pa
     form->addRow(alignBox);
     form->addRow(QStringLiteral("&Largeur (caractères):"), m_width);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(listLabel);

@@ -6,8 +6,8 @@
 #include "controls/CGfxListHeader.h"
 #include "controls/CPersonnaliserColonnesDlg.h"
 #include "controls/GfxItemDelegate.h"
-#include "shell/ModalGuard.h"
-#include "shell/ZorvikIcons.h"
+#include "common/ModalGuard.h"
+#include "common/ZorvikIcons.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -335,8 +335,7 @@ void CGfxListControl::customiseColumns()
 {
     readBackWidths();
     CPersonnaliserColonnesDlg dialog(m_columns, this);
-    ModalGuard::Scope guard;
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return;
     m_columns.setVisible(dialog.visibleIds());
     buildColumns();
@@ -347,8 +346,7 @@ void CGfxListControl::formatColumns()
 {
     readBackWidths();
     CFormatColonnesDlg dialog(m_columns, this);
-    ModalGuard::Scope guard;
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return;
     m_columns = dialog.columns();
     buildColumns();

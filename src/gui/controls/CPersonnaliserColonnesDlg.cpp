@@ -1,5 +1,7 @@
 #include "controls/CPersonnaliserColonnesDlg.h"
 
+#include "common/OkCancel.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -51,11 +53,8 @@ CPersonnaliserColonnesDlg::CPersonnaliserColonnesDlg(const CGfxColumnSet& column
     middle->addWidget(m_down);
     middle->addStretch();
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = okCancelButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(freeLabel, 0, 0);

@@ -4,13 +4,14 @@
 #include "app/DataFolder.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/OkCancel.h"
 #include "data/ContactDocument.h"
 #include "editing/CGestionListesDlg.h"
-#include "editing/EditingPrompts.h"
+#include "common/MessageBoxes.h"
 #include "editing/ListEditing.h"
 #include "editing/SubItemDialogs.h"
-#include "shell/ModalGuard.h"
-#include "shell/PhotoFrame.h"
+#include "common/ModalGuard.h"
+#include "common/PhotoFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,10 +114,7 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 2);
     top->addLayout(right, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buttons);
@@ -238,8 +236,7 @@ void CEditionAbonneDlg::manageLists()
     // must drop it at once, or the contact would silently join that later list.
     connect(&dialog, &CGestionListesDlg::listRemoved, this, [this](quint64 bit) { m_contact.listsMask &= ~bit; });
     {
-        ModalGuard::Scope guard;
-        dialog.exec();
+        ModalGuard::exec(dialog);
     }
     fillLists();
     emit listsManaged();
@@ -248,7 +245,7 @@ void CEditionAbonneDlg::manageLists()
 void CEditionAbonneDlg::accept()
 {
     if (m_name->text().isEmpty()) {
-        EditingPrompts::warn(this, 1026);
+        MessageBoxes::warn(this, 1026);
         m_name->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "editing/CEditionAdresseDlg.h"
 
 #include "app/StringTable.h"
+#include "common/OkCancel.h"
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
 
@@ -100,10 +101,7 @@ CEditionAdresseDlg::CEditionAdresseDlg(const CAdresse& address, bool editing, co
     grid->addWidget(m_print, row++, 1);
     grid->addWidget(m_html, row++, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

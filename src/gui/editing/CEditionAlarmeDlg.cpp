@@ -1,8 +1,9 @@
 #include "editing/CEditionAlarmeDlg.h"
 
 #include "app/StringTable.h"
-#include "editing/DateLineEdit.h"
-#include "editing/EditingPrompts.h"
+#include "common/DateLineEdit.h"
+#include "common/MessageBoxes.h"
+#include "common/OkCancel.h"
 #include "editing/SubItemEditing.h"
 
 #include <QDialogButtonBox>
@@ -23,10 +24,7 @@ CEditionAlarmeDlg::CEditionAlarmeDlg(const CAlarme& alarm, bool editing, QWidget
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Date:"), m_date);
     form->addRow(QStringLiteral("&Motif:"), m_reason);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -39,7 +37,7 @@ void CEditionAlarmeDlg::accept()
     edited.date = m_date->date();
     edited.reason = m_reason->text();
     if (const int refusal = SubItemEditing::validateAlarm(edited)) {
-        EditingPrompts::warn(this, refusal);
+        MessageBoxes::warn(this, refusal);
         m_date->setFocus();
         return;
     }

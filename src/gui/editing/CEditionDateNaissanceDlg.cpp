@@ -1,8 +1,9 @@
 #include "editing/CEditionDateNaissanceDlg.h"
 
 #include "app/StringTable.h"
-#include "editing/DateLineEdit.h"
-#include "editing/EditingPrompts.h"
+#include "common/DateLineEdit.h"
+#include "common/MessageBoxes.h"
+#include "common/OkCancel.h"
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
 
@@ -60,10 +61,7 @@ CEditionDateNaissanceDlg::CEditionDateNaissanceDlg(const CDateNaissance& date, b
     grid->addWidget(new QLabel(QStringLiteral("...Jours APRES la fête ou l'anniversaire"), this), row++, 1, 1, 2);
     addRow(QStringLiteral("&Annotation:"), m_annotation);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
@@ -84,7 +82,7 @@ void CEditionDateNaissanceDlg::accept()
     edited.type = quint16(SubItemCombos::value(m_type));
     edited.date = m_date->date();
     if (edited.date == 0) {
-        EditingPrompts::warn(this, 1132);
+        MessageBoxes::warn(this, 1132);
         m_date->setFocus();
         return;
     }
@@ -92,7 +90,7 @@ void CEditionDateNaissanceDlg::accept()
     edited.daysBefore = quint16(m_before->value());
     edited.daysAfter = quint16(m_after->value());
     if (const int refusal = SubItemEditing::validateDate(edited)) {
-        EditingPrompts::warn(this, refusal);
+        MessageBoxes::warn(this, refusal);
         m_before->setFocus();
         return;
     }

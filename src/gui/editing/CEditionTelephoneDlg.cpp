@@ -1,10 +1,11 @@
 #include "editing/CEditionTelephoneDlg.h"
 
 #include "app/StringTable.h"
-#include "editing/FileFilters.h"
+#include "common/FileFilters.h"
+#include "common/OkCancel.h"
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,10 +63,7 @@ CEditionTelephoneDlg::CEditionTelephoneDlg(const CTelephone& phone, bool editing
     addRow(QStringLiteral("N&umérotation:"), m_numbering);
     grid->addWidget(m_print, row++, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

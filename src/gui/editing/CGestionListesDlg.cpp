@@ -3,9 +3,9 @@
 #include "app/StringTable.h"
 #include "data/ContactDocument.h"
 #include "editing/CNomListeDlg.h"
-#include "editing/EditingPrompts.h"
+#include "common/MessageBoxes.h"
 #include "editing/ListEditing.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -73,7 +73,7 @@ void CGestionListesDlg::markChanged()
 void CGestionListesDlg::newList()
 {
     if (const int refusal = ListEditing::checkCanCreate(m_document)) {
-        EditingPrompts::warn(this, refusal);
+        MessageBoxes::warn(this, refusal);
         return;
     }
     const int previous = m_list->currentRow();
@@ -81,15 +81,14 @@ void CGestionListesDlg::newList()
     for (;;) {
         CNomListeDlg dialog(name, StringTable::text(1001), this);
         {
-            ModalGuard::Scope guard;
-            if (dialog.exec() != QDialog::Accepted)
+            if (ModalGuard::exec(dialog) != QDialog::Accepted)
                 return;
         }
         name = dialog.name();
         const ListEditing::Result result = ListEditing::create(m_document, name);
         if (result.messageId == 0)
             break;
-        EditingPrompts::warn(this, result.messageId);
+        MessageBoxes::warn(this, result.messageId);
         if (result.messageId != 1108)
             return;
     }
@@ -106,15 +105,14 @@ void CGestionListesDlg::editList()
     for (;;) {
         CNomListeDlg dialog(name, QStringLiteral("Correction d'une liste d'abonnés"), this);
         {
-            ModalGuard::Scope guard;
-            if (dialog.exec() != QDialog::Accepted)
+            if (ModalGuard::exec(dialog) != QDialog::Accepted)
                 return;
         }
         name = dialog.name();
         const ListEditing::Result result = ListEditing::rename(m_document, row, name);
         if (result.messageId == 0)
             break;
-        EditingPrompts::warn(this, result.messageId);
+        MessageBoxes::warn(this, result.messageId);
         if (result.messageId != 1108)
             return;
     }
@@ -125,7 +123,7 @@ void CGestionListesDlg::editList()
 void CGestionListesDlg::deleteList()
 {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= m_document.lists.size() || !EditingPrompts::ask(this, 1020))
+    if (row < 0 || row >= m_document.lists.size() || !MessageBoxes::ask(this, 1020))
         return;
     const quint64 bit = m_document.lists[row].bit;
     ListEditing::remove(m_document, row);

@@ -1,8 +1,9 @@
 #include "editing/CIntituleCleDlg.h"
 
 #include "app/StringTable.h"
+#include "common/OkCancel.h"
 #include "data/Limits.h"
-#include "editing/EditingPrompts.h"
+#include "common/MessageBoxes.h"
 #include "editing/KeyEditing.h"
 
 #include <QDialogButtonBox>
@@ -21,10 +22,7 @@ CIntituleCleDlg::CIntituleCleDlg(const QString& title, bool editing, QWidget* pa
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Intitulé:"), m_edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -34,7 +32,7 @@ CIntituleCleDlg::CIntituleCleDlg(const QString& title, bool editing, QWidget* pa
 void CIntituleCleDlg::accept()
 {
     if (const int refusal = KeyEditing::validateTitle(m_edit->text())) {
-        EditingPrompts::warn(this, refusal);
+        MessageBoxes::warn(this, refusal);
         m_edit->setFocus();
         return;
     }

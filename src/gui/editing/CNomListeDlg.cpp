@@ -1,7 +1,8 @@
 #include "editing/CNomListeDlg.h"
 
 #include "app/StringTable.h"
-#include "editing/EditingPrompts.h"
+#include "common/MessageBoxes.h"
+#include "common/OkCancel.h"
 #include "editing/ListEditing.h"
 
 #include <QDialogButtonBox>
@@ -19,10 +20,7 @@ CNomListeDlg::CNomListeDlg(const QString& name, const QString& title, QWidget* p
     m_edit->setMaxLength(ListEditing::MaxNameLength);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Nom de la liste:"), m_edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -32,7 +30,7 @@ CNomListeDlg::CNomListeDlg(const QString& name, const QString& title, QWidget* p
 void CNomListeDlg::accept()
 {
     if (m_edit->text().isEmpty()) {
-        EditingPrompts::warn(this, 1019);
+        MessageBoxes::warn(this, 1019);
         m_edit->setFocus();
         return;
     }

@@ -3,8 +3,8 @@
 #include "data/ContactDocument.h"
 #include "editing/CEditionAbonneDlg.h"
 #include "editing/ContactEditing.h"
-#include "editing/EditingPrompts.h"
-#include "shell/ModalGuard.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 
 namespace ContactCommands {
 
@@ -14,8 +14,7 @@ bool runEditor(CEditionAbonneDlg& editor, const std::function<void()>& listsChan
 {
     if (listsChanged)
         QObject::connect(&editor, &CEditionAbonneDlg::listsManaged, &editor, listsChanged);
-    ModalGuard::Scope guard;
-    return editor.exec() == QDialog::Accepted;
+    return ModalGuard::exec(editor) == QDialog::Accepted;
 }
 
 } // namespace
@@ -24,7 +23,7 @@ int newContact(QWidget* parent, ContactDocument& document, const EditingContext&
                bool searchOpen, const std::function<void()>& listsChanged)
 {
     if (const int refusal = ContactEditing::checkCanAddContact(document)) {
-        EditingPrompts::warn(parent, refusal);
+        MessageBoxes::warn(parent, refusal);
         return -1;
     }
     const CAbonne fresh = ContactEditing::newContact(context.settings, selectedListBit, searchOpen);
@@ -54,7 +53,7 @@ int correctContact(QWidget* parent, ContactDocument& document, int index, const 
 
 bool deleteContacts(QWidget* parent, ContactDocument& document, const QList<int>& selected, int& current)
 {
-    if (selected.isEmpty() || !EditingPrompts::ask(parent, 1031))
+    if (selected.isEmpty() || !MessageBoxes::ask(parent, 1031))
         return false;
     current = ContactEditing::removeContacts(document, selected, current);
     document.modified = true;

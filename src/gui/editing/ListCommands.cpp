@@ -1,15 +1,14 @@
 #include "editing/ListCommands.h"
 
 #include "editing/CGestionListesDlg.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 namespace ListCommands {
 
 bool manageLists(QWidget* parent, ContactDocument& document)
 {
     CGestionListesDlg dialog(document, parent);
-    ModalGuard::Scope guard;
-    dialog.exec();
+    ModalGuard::exec(dialog);
     return dialog.changed();
 }
 

@@ -1,7 +1,7 @@
 #include "editing/SubItemCombos.h"
 
 #include "data/Collation.h"
-#include "shell/ZorvikIcons.h"
+#include "common/ZorvikIcons.h"
 #include "telephony/CountryTable.h"
 
 #include <QComboBox>

@@ -6,10 +6,10 @@
 #include "editing/CEditionTelephoneDlg.h"
 #include "editing/CIntituleCleDlg.h"
 #include "editing/EditingContext.h"
-#include "editing/EditingPrompts.h"
+#include "common/MessageBoxes.h"
 #include "editing/KeyEditing.h"
 #include "editing/SubItemEditing.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 namespace SubItemDialogs {
 
@@ -18,8 +18,7 @@ namespace {
 template <typename Dialog>
 bool run(Dialog& dialog)
 {
-    ModalGuard::Scope guard;
-    return dialog.exec() == QDialog::Accepted;
+    return ModalGuard::exec(dialog) == QDialog::Accepted;
 }
 
 } // namespace
@@ -27,7 +26,7 @@ bool run(Dialog& dialog)
 bool addPhone(QWidget* parent, CAbonne& contact, const EditingContext& context)
 {
     if (const int refusal = SubItemEditing::checkCanAddPhone(contact)) {
-        EditingPrompts::warn(parent, refusal);
+        MessageBoxes::warn(parent, refusal);
         return false;
     }
     CEditionTelephoneDlg dialog(SubItemEditing::newPhone(context.settings), false, context.countries, parent);
@@ -52,7 +51,7 @@ bool addAddress(QWidget* parent, CAbonne& contact, const EditingContext& context
                 const CEditionAdresseDlg::Owner& owner)
 {
     if (const int refusal = SubItemEditing::checkCanAddAddress(contact)) {
-        EditingPrompts::warn(parent, refusal);
+        MessageBoxes::warn(parent, refusal);
         return false;
     }
     CEditionAdresseDlg dialog(SubItemEditing::newAddress(context.settings), false, owner, context.countries,
@@ -109,7 +108,7 @@ bool editAlarm(QWidget* parent, CAlarme& alarm, const EditingContext& /*context*
 int addKey(QWidget* parent, CAbonne& contact)
 {
     if (const int refusal = KeyEditing::checkCanAddKey(contact)) {
-        EditingPrompts::warn(parent, refusal);
+        MessageBoxes::warn(parent, refusal);
         return -1;
     }
     CIntituleCleDlg dialog(QString(), false, parent);
@@ -132,7 +131,7 @@ int renameKey(QWidget* parent, CAbonne& contact, int index)
 
 bool deleteKey(QWidget* parent, CAbonne& contact, int index, int& selectIndex)
 {
-    if (index < 0 || index >= contact.keys.size() || !EditingPrompts::ask(parent, 1044))
+    if (index < 0 || index >= contact.keys.size() || !MessageBoxes::ask(parent, 1044))
         return false;
     selectIndex = KeyEditing::removeKey(contact, index);
     return true;

@@ -1,7 +1,7 @@
 #include "reminders/AlarmStatusIcons.h"
 
 #include "reminders/ReminderStatus.h"
-#include "shell/ZorvikIcons.h"
+#include "common/ZorvikIcons.h"
 
 namespace AlarmStatusIcons {
 

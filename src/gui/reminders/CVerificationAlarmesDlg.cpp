@@ -2,9 +2,10 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
-#include "editing/FileFilters.h"
+#include "common/FileFilters.h"
+#include "common/OkCancel.h"
 #include "reminders/AutorunList.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -31,10 +32,7 @@ CVerificationAlarmesDlg::CVerificationAlarmesDlg(SettingsStore& settings, QWidge
     for (QPushButton* b : {m_add, m_remove})
         b->setAutoDefault(false);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = okCancelButtons(this);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_list, 0, 0, 3, 1);
     layout->addWidget(m_add, 0, 1);

@@ -2,7 +2,7 @@
 
 #include "reminders/AutostartEntry.h"
 #include "reminders/CVerificationAlarmesDlg.h"
-#include "shell/ModalGuard.h"
+#include "common/ModalGuard.h"
 
 namespace ReminderCommands {
 
@@ -10,8 +10,7 @@ bool verifyAtStartup(QWidget* parent, SettingsStore& settings, const QString& au
 {
     CVerificationAlarmesDlg dialog(settings, parent);
     {
-        ModalGuard::Scope guard;
-        if (dialog.exec() != QDialog::Accepted)
+        if (ModalGuard::exec(dialog) != QDialog::Accepted)
             return false;
     }
     const AutostartEntry entry(autostartFolder);

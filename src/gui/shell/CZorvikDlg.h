@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/WindowPreferences.h"
+#include "common/CommandHost.h"
+#include "common/CommandRegistry.h"
 #include "document/DocumentSession.h"
 #include "shell/ProportionalLayout.h"
 #include "telephony/CountryTable.h"
@@ -12,27 +15,27 @@
 class AlarmSound;
 class CGfxListControl;
 class Clock;
+class ContactListView;
+class ContactPanel;
 class FileChooser;
 class PhotoFrame;
-class QAbstractButton;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QTextEdit;
 class QToolBar;
 class SettingsStore;
+class TabPages;
 class WindowPrompts;
 
-// The program's window: the contact list with its list filter on the left, the current contact
-// on the right, the menus, toolbar and status bar, and every command of the program.
-class CZorvikDlg : public QMainWindow
+// The program's window: the contact list on the left, the current contact on the right, the
+// menus, toolbar and status bar. It knows no feature: every command goes to the command
+// registry, and the window is the host the commands act through.
+class CZorvikDlg : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 public:
@@ -48,73 +51,55 @@ public:
     // Opens the start document and places the window. False when the window must not be shown
     // (the check of a file where nothing is due): the caller ends without showing it.
     bool initialise(int startMode, const QString& path);
+    // The end of the user's session: false refuses it.
+    bool endSession();
 
-    // --- operations other parts use
-    DocumentSession& session() { return *m_session; }
-    ContactDocument& document() { return m_session->document(); }
+    // --- the host of the commands
+    QWidget* dialogParent() override { return this; }
+    DocumentSession& session() override { return *m_session; }
+    SettingsStore& settings() override { return m_settings; }
+    const CountryTable& countries() const override { return m_countries; }
+    const Clock& clock() const override { return *m_clock; }
+    CommandState state() const override;
+    void commitPendingEdits() override;
+    void changed(Change what, int select = -1, bool modified = true) override;
+    void setView(ContactView view) override;
+    void addViewListener(std::function<void(ContactView)> listener) override;
+    bool runCommand(int id) override;
+
+    // The commands of the program: the window's own, then those the features register.
+    CommandRegistry& registry() { return m_registry; }
+    using CommandHost::document;
     const ContactDocument& document() const { return m_session->document(); }
-    int currentContact() const;
-    void refillContactList();
-    void selectContact(int index);
-    void showContact(int index);
-    void refillListFilter();
-    void refreshSubItemLists();
-    void setModified();
-    // Stores the text of a field being edited into the current contact.
-    void commitPendingEdits();
-    bool isAlarmView() const { return m_alarmView; }
-    bool isSearchView() const { return m_searchView; }
-    int shownContact() const { return m_shownContact; }
-    // The sub-list of the selected tab (phones, addresses, dates or alarms), null on other tabs.
-    CGfxListControl* currentSubItemList() const { return currentSubList(); }
-    // The search window is closed when a document command leaves the special views.
-    void setLeaveSearchHook(std::function<void()> hook) { m_leaveSearch = std::move(hook); }
-    void setAlarmView(bool on);
-    void setSearchView(bool on);
-    // The address and copy options of the preferences.
-    enum Option { SymboliseCRInAddress = 0, CopyAddressWithFirstLine, CopyAddressWithCountry, CopyEmailWithAddbook };
-    int option(Option which) const { return m_options[which]; }
-    void setOption(Option which, int value) { m_options[which] = value; }
-    void setLanguageChanged() { m_languageChanged = true; }
-    const CountryTable& countries() const { return m_countries; }
-
-    // A later part takes over a command: it becomes available under its rule.
-    void setCommandHandler(int id, std::function<void()> handler);
-    bool runCommand(int id);
     QAction* action(int id) const { return m_actions.value(id); }
     // Re-evaluates which commands are enabled and checked.
     void updateCommandStates();
 
-    // The end of the user's session: false refuses it.
-    bool endSession();
+    int currentContact() const;
+    void selectContact(int index);
+    void refillContactList();
+    void setModified();
+    bool isAlarmView() const;
+    bool isSearchView() const;
+    // The window's placement and options; the preferences change the options.
+    WindowPreferences& preferences() { return m_preferences; }
+    void setLanguageChanged() { m_languageChanged = true; }
 
-    // --- the controls, for the parts that fill them and for tests
-    CGfxListControl* contactList() const { return m_contacts; }
-    CGfxListControl* phoneList() const { return m_phones; }
-    CGfxListControl* addressList() const { return m_addresses; }
-    CGfxListControl* dateList() const { return m_dates; }
-    CGfxListControl* alarmList() const { return m_alarms; }
-    QComboBox* listFilter() const { return m_listFilter; }
-    QLineEdit* titleField() const { return m_title; }
-    QLabel* annotationLabel() const { return m_annotation; }
-    QLineEdit* professionField() const { return m_profession; }
-    QLineEdit* companyField() const { return m_company; }
-    QLineEdit* serviceField() const { return m_service; }
-    QPlainTextEdit* notesField() const { return m_notes; }
-    PhotoFrame* photoFrame() const { return m_photo; }
-    QTabWidget* tabs() const { return m_tabs; }
-    QListWidget* listsCheck() const { return m_listsCheck; }
-    QComboBox* keyTitles() const { return m_keyTitles; }
-    QPlainTextEdit* keyText() const { return m_keyText; }
-    QPushButton* keyButton(int index) const { return m_keyButtons.value(index); }
-    // The key tab's "Ajouter...", "Renommer..." and "Supprimer": the buttons work once given.
-    void setKeyHandlers(std::function<void()> add, std::function<void()> rename, std::function<void()> remove);
-    // Refills the key tab of the shown contact and selects that key (-1: the first one).
-    void refreshKeys(int select);
+    // --- the controls, for tests
+    CGfxListControl* contactList() const;
+    CGfxListControl* phoneList() const;
+    QComboBox* listFilter() const;
+    QLineEdit* titleField() const;
+    QLineEdit* professionField() const;
+    QLineEdit* companyField() const;
+    QLineEdit* serviceField() const;
+    QPlainTextEdit* notesField() const;
+    QTabWidget* tabs() const;
+    QComboBox* keyTitles() const;
+    QPlainTextEdit* keyText() const;
+    QPushButton* keyButton(int index) const;
     QLabel* countLabel() const { return m_countLabel; }
-    QMenu* fileMenu() const { return m_fileMenu; }
     QWidget* panel() const { return m_panel; }
-    const ProportionalLayout& proportionalLayout() const { return m_layout; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,48 +109,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAction* createAction(const CommandDef& def);
     void buildActions();
     void buildMenus();
-    void buildToolBar();
+    void fillMenu(QMenu* menu, MenuId id);
+    void addItem(QMenu* menu, int item);
+    void insertAfter(QWidget* container, QAction* action, int after);
+    void addExtraCommand(const CommandRegistry::Extra& extra);
     void buildPanel();
-    QWidget* buildPhonesPage();
-    QWidget* buildAddressesPage();
-    QWidget* buildAlarmsPage();
-    QWidget* buildDossierPage();
-    QWidget* buildListsPage();
-    QWidget* buildKeysPage();
-    void declareColumns();
+    void setUpLists();
     void loadColumnLayouts();
     void saveColumnLayouts();
     void loadCountries();
     void readPlacement();
     void writeSettings();
+    void registerOwnCommands();
     void updateRecentFileMenu();
     void scheduleCommandUpdate();
-    bool commandAvailable(int id) const;
-    bool ruleHolds(int id) const;
-    int subListFocusedRow() const;
-    bool subListHasSelection() const;
-    CGfxListControl* currentSubList() const;
+    void updateCount();
 
-    void afterDocumentChange(DocumentSession::Outcome outcome, bool opened);
+    void showContact(int index);
+    void refreshSubItemLists();
+    void refillListFilter();
+    void setAlarmView(bool on);
+    void setSearchView(bool on);
+    void notifyViewListeners();
     void alertAfterOpen();
-    void openRecent(int entry);
     void selectAll();
     void toggleTopMost();
     void applyTopMost();
-
-    void onFilterChanged();
-    void onContactRowChanged(int row);
-    void onContactDoubleClicked(int row, int columnId);
-    bool onContactKey(QKeyEvent* event);
-    void onListCheckChanged();
-    void onTabChanged(int tab);
-    void updateCount();
-    void updateDossierTabIcon();
-
-    QMenu* contactMenu();
-    void showSubListMenu(CGfxListControl* list, const QPoint& pos);
+    void popUpContactMenu(const QPoint& globalPos);
+    void popUpSubListMenu(CGfxListControl* list, const QPoint& globalPos);
 
     SettingsStore& m_settings;
     std::unique_ptr<FileChooser> m_ownedChooser;
@@ -174,57 +148,28 @@ private:
     std::unique_ptr<WindowPrompts> m_prompts;
     std::unique_ptr<DocumentSession> m_session;
     CountryTable m_countries;
+    WindowPreferences m_preferences;
     AlarmSound* m_alarmSound = nullptr;
 
+    CommandRegistry m_registry;
+    QList<std::function<void(ContactView)>> m_viewListeners;
     QHash<int, QAction*> m_actions;
-    QHash<int, std::function<void()>> m_handlers;
-    QMenu* m_fileMenu = nullptr;
-    QAction* m_recentAnchor = nullptr;
     QList<QAction*> m_recentActions;
-    QMenu* m_contactMenu = nullptr;
+    QHash<int, QMenu*> m_menus; // by MenuId
     QToolBar* m_toolbar = nullptr;
+    QList<std::pair<int, int>> m_subListExtras; // command, the command it follows
     QLabel* m_countLabel = nullptr;
 
     QWidget* m_panel = nullptr;
     ProportionalLayout m_layout;
-    QComboBox* m_listFilter = nullptr;
-    QLabel* m_alarmLabel = nullptr;
-    QLabel* m_searchLabel = nullptr;
-    CGfxListControl* m_contacts = nullptr;
-    QLineEdit* m_title = nullptr;
-    QLabel* m_annotation = nullptr;
-    QLineEdit* m_profession = nullptr;
-    QLineEdit* m_company = nullptr;
-    QLineEdit* m_service = nullptr;
-    QPlainTextEdit* m_notes = nullptr;
-    PhotoFrame* m_photo = nullptr;
-    QTabWidget* m_tabs = nullptr;
-    CGfxListControl* m_phones = nullptr;
-    CGfxListControl* m_addresses = nullptr;
-    CGfxListControl* m_dates = nullptr;
-    CGfxListControl* m_alarms = nullptr;
-    QRadioButton* m_datesRadio = nullptr;
-    QRadioButton* m_alarmsRadio = nullptr;
-    QFontComboBox* m_fontBox = nullptr;
-    QComboBox* m_sizeBox = nullptr;
-    QToolBar* m_formatBar = nullptr;
-    QTextEdit* m_dossier = nullptr;
-    QListWidget* m_listsCheck = nullptr;
-    QComboBox* m_keyTitles = nullptr;
-    QPlainTextEdit* m_keyText = nullptr;
-    QList<QPushButton*> m_keyButtons;
-    std::function<void()> m_keyHandlers[3];
-    std::function<void()> m_leaveSearch;
+    ContactListView* m_list = nullptr;
+    ContactPanel* m_contact = nullptr;
+    TabPages* m_pages = nullptr;
 
-    bool m_alarmView = false;
-    bool m_searchView = false;
-    bool m_topMost = false;
     bool m_saveSettingsAtClose = true;
     bool m_languageChanged = false;
     bool m_closeConfirmed = false;
     bool m_updatePending = false;
-    bool m_filling = false;
-    int m_options[4] = {1, 0, 0, 1};
     QPoint m_normalPos;
     QSize m_normalSize;
     int m_shownContact = -1;

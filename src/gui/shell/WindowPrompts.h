@@ -24,9 +24,6 @@ public:
     void setCommitHook(std::function<void()> hook) { m_commit = std::move(hook); }
     void setLeaveViewsHook(std::function<void()> hook) { m_leaveViews = std::move(hook); }
 
-    // A message box with the program's title and French buttons.
-    static void message(QWidget* parent, const QString& text, Icon icon);
-
 private:
     QWidget* m_window;
     FileChooser& m_chooser;

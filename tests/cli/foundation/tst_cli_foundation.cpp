@@ -1,3 +1,5 @@
+#include "CliRunner.h"
+
 #include "../../core/data/oldfile_helper.h"
 
 #include "data/ContactFile.h"
@@ -7,18 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -71,15 +67,9 @@ class TestCliFoundation : public QObject
 
     Run run(const QStringList& args, const QString& dataDir = {})
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZORVIK_DATA_DIR"), dataDir.isEmpty() ? m_dir.path() : dataDir);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        return runCli(args, env);
     }
 
     QStringList countryOptions() const

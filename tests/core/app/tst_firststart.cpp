@@ -28,6 +28,16 @@ class TestFirstStart : public QObject
 {
     Q_OBJECT
 private slots:
+    void appDirectoryWrittenAtEveryStart()
+    {
+        QTemporaryDir dir;
+        SettingsStore machine(dir.filePath(QStringLiteral("machine.ini")));
+        FirstStart::recordAppDirectory(machine, QStringLiteral("/usr/share/zorvik"));
+        QCOMPARE(machine.readString({}, QStringLiteral("AppDirectory")), QStringLiteral("/usr/share/zorvik/"));
+        FirstStart::recordAppDirectory(machine, QStringLiteral("/opt/zorvik/"));
+        QCOMPARE(machine.readString({}, QStringLiteral("AppDirectory")), QStringLiteral("/opt/zorvik/"));
+    }
+
     void machineWithoutInstallDate()
     {
         QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "WidgetTyping.h"
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -10,7 +11,7 @@
 #include "editing/CGestionListesDlg.h"
 #include "editing/ContactCommands.h"
 #include "editing/EditingContext.h"
-#include "shell/PhotoFrame.h"
+#include "common/PhotoFrame.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -40,13 +41,6 @@ QStringList names(const ContactDocument& document)
     return result;
 }
 
-void typeInto(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
 
 } // namespace
 

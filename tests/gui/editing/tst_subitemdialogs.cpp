@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "WidgetTyping.h"
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -8,7 +9,7 @@
 #include "editing/CEditionDateNaissanceDlg.h"
 #include "editing/CEditionTelephoneDlg.h"
 #include "editing/CIntituleCleDlg.h"
-#include "editing/DateLineEdit.h"
+#include "common/DateLineEdit.h"
 #include "editing/EditingContext.h"
 #include "editing/SubItemDialogs.h"
 
@@ -23,14 +24,6 @@
 #include <QTest>
 
 namespace {
-
-void typeInto(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
 
 // Chooses a combo entry with the keyboard, as a user would.
 void chooseEntry(QComboBox* combo, int index)

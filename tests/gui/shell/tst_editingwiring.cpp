@@ -5,14 +5,14 @@
 
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"
-#include "editing/CChercherDlg.h"
+#include "search/CChercherDlg.h"
 #include "editing/CEditionTelephoneDlg.h"
 #include "editing/CIntituleCleDlg.h"
-#include "editing/SearchWindow.h"
+#include "search/SearchWindow.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
-#include "shell/CommandTable.h"
-#include "shell/EditingCommands.h"
+#include "common/CommandTable.h"
+#include "Features.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,7 +39,7 @@ private:
         const QString file = WindowFixture::writeSmallFile(m_dir.filePath(name));
         auto window = std::make_unique<CZorvikDlg>(*m_settings, &m_chooser, &m_clock);
         window->initialise(1, file);
-        EditingCommands::connect(*window, *m_settings);
+        registerAllFeatures(window->registry());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("window not exposed");

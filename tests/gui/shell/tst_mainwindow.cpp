@@ -3,9 +3,10 @@
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"
 #include "data/ContactFile.h"
+#include "document/DocumentFeature.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
-#include "shell/EditingCommands.h"
+#include "Features.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<CZorvikDlg> makeWindow(int mode = 0, const QString& file = {})
     {
         auto window = std::make_unique<CZorvikDlg>(*m_settings, &m_chooser, &m_clock);
+        DocumentFeature::registerCommands(window->registry());
         window->initialise(mode, file);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -345,7 +347,8 @@ private slots:
         QVERIFY(window->action(32866)->isEnabled());
         QVERIFY(!window->action(32799)->isEnabled()); // its editor is not wired here
         bool ran = false;
-        window->setCommandHandler(32799, [&ran] { ran = true; });
+        window->registry().add(32799, [&ran](CommandHost&) { ran = true; });
+        window->updateCommandStates();
         QVERIFY(window->action(32799)->isEnabled());
         window->selectContact(-1);
         window->updateCommandStates();
@@ -359,7 +362,7 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("edition.zka")));
         auto window = makeWindow(1, file);
-        EditingCommands::connect(*window, *m_settings);
+        registerAllFeatures(window->registry());
         window->selectContact(1);
         window->updateCommandStates();
         for (int id : {32801, 32799, 32798, 32802})

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ContactDocument.h"
-#include "shell/FileChooser.h"
+#include "common/FileChooser.h"
 
 #include <QMessageBox>
 #include <QString>

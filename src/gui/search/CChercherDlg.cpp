@@ -1,0 +1,206 @@
+#include "search/CChercherDlg.h"
+
+#include "data/ContactDocument.h"
+#include "common/DateLineEdit.h"
+#include "editing/ListEditing.h"
+#include "common/ModalGuard.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr SearchCriterion::Group kGroups[4] = {SearchCriterion::ContactGroup, SearchCriterion::AddressGroup,
+                                               SearchCriterion::PhoneGroup, SearchCriterion::KeyGroup};
+
+} // namespace
+
+CChercherDlg::CChercherDlg(ContactDocument& document, const ContactSearch::Context& context, QWidget* parent)
+    : QDialog(parent)
+    , m_document(document)
+    , m_context(context)
+    , m_text(new QLineEdit(this))
+    , m_date(new DateLineEdit(true, this))
+    , m_lists(new QListWidget(this))
+    , m_search(new QPushButton(QStringLiteral("Chercher"), this))
+    , m_reset(new QPushButton(QStringLiteral("R.A.&Z."), this))
+    , m_close(new QPushButton(QStringLiteral("Fermer"), this))
+{
+    setObjectName(QStringLiteral("CChercherDlg"));
+    setWindowTitle(QStringLiteral("Chercher..."));
+    setModal(false);
+
+    static const char16_t* const labels[] = {
+        u"&Contient le texte:", u"&Ne contient pas le texte:", u"&Antérieure à...", u"&Egale à...",
+        u"P&ostérieure à...", u"Ann&iversaire ou fête identique à...", u"&Dans (Et):", u"Dans (O&u):",
+        u"&Pas dans:"};
+    auto* group = new QButtonGroup(this);
+    for (int kind = 0; kind <= SearchCriterion::NotIn; ++kind) {
+        m_radios[kind] = new QRadioButton(QString::fromUtf16(labels[kind]), this);
+        group->addButton(m_radios[kind], kind);
+    }
+    static const char16_t* const groupLabels[] = {u"A&bonné (prof., notes...)", u"Ad&resses",
+                                                  u"Nu&méros de téléphone", u"Clés de &sécurité"};
+    for (int i = 0; i < 4; ++i) {
+        m_groups[i] = new QCheckBox(QString::fromUtf16(groupLabels[i]), this);
+        m_groups[i]->setChecked(true);
+    }
+    m_radios[SearchCriterion::Contains]->setChecked(true);
+
+    for (const CListe& list : std::as_const(document.lists)) {
+        auto* item = new QListWidgetItem(list.name, m_lists);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+
+    auto* textBox = new QGroupBox(QStringLiteral("Texte"), this);
+    auto* textLayout = new QGridLayout(textBox);
+    textLayout->addWidget(m_radios[SearchCriterion::Contains], 0, 0);
+    textLayout->addWidget(m_radios[SearchCriterion::DoesNotContain], 0, 1);
+    textLayout->addWidget(m_text, 1, 0, 1, 2);
+    auto* dataBox = new QGroupBox(QStringLiteral("Données recherchées"), this);
+    auto* dataLayout = new QGridLayout(dataBox);
+    for (int i = 0; i < 4; ++i)
+        dataLayout->addWidget(m_groups[i], i / 2, i % 2);
+    textLayout->addWidget(dataBox, 2, 0, 1, 2);
+
+    auto* dateBox = new QGroupBox(QStringLiteral("Date de naissance, fête..."), this);
+    auto* dateLayout = new QGridLayout(dateBox);
+    for (int kind = SearchCriterion::DateBefore; kind <= SearchCriterion::SameDayAndMonth; ++kind)
+        dateLayout->addWidget(m_radios[kind], (kind - SearchCriterion::DateBefore) / 2,
+                              (kind - SearchCriterion::DateBefore) % 2);
+    dateLayout->addWidget(m_date, 2, 0, 1, 2);
+
+    auto* listBox = new QGroupBox(QStringLiteral("Listes"), this);
+    auto* listLayout = new QVBoxLayout(listBox);
+    auto* listRadios = new QHBoxLayout;
+    for (int kind = SearchCriterion::InAll; kind <= SearchCriterion::NotIn; ++kind)
+        listRadios->addWidget(m_radios[kind]);
+    listLayout->addLayout(listRadios);
+    listLayout->addWidget(m_lists);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_search);
+    buttons->addWidget(m_reset);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    m_search->setDefault(true);
+    m_reset->setAutoDefault(false);
+    m_close->setAutoDefault(false);
+
+    auto* criteria = new QVBoxLayout;
+    criteria->addWidget(textBox);
+    criteria->addWidget(dateBox);
+    criteria->addWidget(listBox);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(criteria, 1);
+    layout->addLayout(buttons);
+
+    connect(m_text, &QLineEdit::textEdited, this, [this] {
+        chooseIfNone(SearchCriterion::DoesNotContain, SearchCriterion::DoesNotContain, SearchCriterion::Contains);
+    });
+    connect(m_date, &QLineEdit::textEdited, this, [this] {
+        chooseIfNone(SearchCriterion::DateBefore, SearchCriterion::SameDayAndMonth, SearchCriterion::DateEqual);
+    });
+    const auto listTouched = [this] {
+        chooseIfNone(SearchCriterion::InAll, SearchCriterion::NotIn, SearchCriterion::InAll);
+    };
+    connect(m_lists, &QListWidget::itemChanged, this, listTouched);
+    connect(m_lists, &QListWidget::currentRowChanged, this, listTouched);
+    connect(m_search, &QPushButton::clicked, this, &CChercherDlg::search);
+    connect(m_reset, &QPushButton::clicked, this, &CChercherDlg::resetMarks);
+    connect(m_close, &QPushButton::clicked, this, &CChercherDlg::close);
+    connect(&ModalGuard::instance(), &ModalGuard::activeChanged, this, &CChercherDlg::onModalChanged);
+    onModalChanged(ModalGuard::instance().isActive());
+    m_text->setFocus();
+}
+
+QCheckBox* CChercherDlg::groupCheck(SearchCriterion::Group group) const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (kGroups[i] == group)
+            return m_groups[i];
+    }
+    return nullptr;
+}
+
+void CChercherDlg::chooseIfNone(SearchCriterion::Kind first, SearchCriterion::Kind last,
+                                SearchCriterion::Kind choice)
+{
+    for (int kind = first; kind <= last; ++kind) {
+        if (m_radios[kind]->isChecked())
+            return;
+    }
+    m_radios[choice]->setChecked(true);
+}
+
+void CChercherDlg::onModalChanged(bool active)
+{
+    m_search->setEnabled(!active);
+    m_reset->setEnabled(!active);
+}
+
+SearchCriterion CChercherDlg::criterion() const
+{
+    SearchCriterion c;
+    for (int kind = 0; kind <= SearchCriterion::NotIn; ++kind) {
+        if (m_radios[kind]->isChecked())
+            c.kind = SearchCriterion::Kind(kind);
+    }
+    c.text = ContactSearch::upperAscii(m_text->text());
+    c.groups = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (m_groups[i]->isChecked())
+            c.groups |= kGroups[i];
+    }
+    c.date = m_date->date();
+    QList<bool> checked;
+    for (int i = 0; i < m_lists->count(); ++i)
+        checked.append(m_lists->item(i)->checkState() == Qt::Checked);
+    c.listMask = ListEditing::maskOf(m_document.lists, checked);
+    return c;
+}
+
+void CChercherDlg::search()
+{
+    if (ModalGuard::instance().isActive())
+        return;
+    m_date->normalize();
+    const SearchCriterion c = criterion();
+    if ((c.isTextCriterion() && c.text.isEmpty()) || (c.isDateCriterion() && c.date == 0))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ContactSearch::refine(m_document, c, m_context);
+    QApplication::restoreOverrideCursor();
+    emit searched();
+}
+
+void CChercherDlg::resetMarks()
+{
+    if (ModalGuard::instance().isActive())
+        return;
+    ContactSearch::reset(m_document);
+    emit resetDone();
+}
+
+void CChercherDlg::reject()
+{
+    close();
+}
+
+void CChercherDlg::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_closing) {
+        m_closing = true;
+        emit closing();
+    }
+}
