@@ -1,0 +1,221 @@
+#include "../../core/messaging/smtpserver_helper.h"
+
+#include "data/ContactFile.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(ZORVIK_CLI_PATH), args);
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+CAbonne contact(const QString& name, const QStringList& emails, quint64 lists)
+{
+    CAbonne c;
+    c.name = name;
+    c.listsMask = lists;
+    for (const QString& e : emails) {
+        CAdresse a;
+        a.type = CAdresse::Email;
+        a.text = e;
+        c.addresses.append(a);
+    }
+    return c;
+}
+
+} // namespace
+
+class TestMailCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_ini;
+
+    QStringList smtp(int port) const
+    {
+        return {QStringLiteral("--settings"), m_ini, QStringLiteral("--transport"), QStringLiteral("smtp"),
+                QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+                QStringLiteral("--security"), QStringLiteral("none"), QStringLiteral("--from"), QStringLiteral("moi@exemple.fr")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ContactDocument doc;
+        CListe amis;
+        amis.name = QStringLiteral("Amis");
+        amis.bit = 1;
+        doc.lists = {amis};
+        for (int i = 1; i <= 7; ++i) {
+            QStringList emails{QStringLiteral("r%1@exemple.fr").arg(i)};
+            if (i == 1)
+                emails << QStringLiteral("r1bis@exemple.fr");
+            doc.insertContact(contact(QStringLiteral("Nom%1").arg(i), emails, i <= 2 ? 1 : 0));
+        }
+        doc.insertContact(contact(QStringLiteral("Sans"), {}, 1));
+        m_file = m_dir.filePath(QStringLiteral("carnet.zka"));
+        QCOMPARE(ContactFile::save(m_file, doc), ContactFile::Result::Ok);
+        m_ini = m_dir.filePath(QStringLiteral("settings.ini"));
+    }
+
+    void mailingInPackets()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QString body = m_dir.filePath(QStringLiteral("corps.txt"));
+        {
+            QFile f(body);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Bonjour à tous\n");
+        }
+        const QString attachment = m_dir.filePath(QStringLiteral("pièce jointe.bin"));
+        {
+            QFile f(attachment);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\x00\x01\xff\xfe", 4).repeated(100));
+        }
+        const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--all"), QStringLiteral("--packet"),
+                                         QStringLiteral("3"), QStringLiteral("--subject"), QStringLiteral("Fête d'été"),
+                                         QStringLiteral("--body"), body, QStringLiteral("--attach"), attachment,
+                                         QStringLiteral("--bcc"), QStringLiteral("Archive <archive@exemple.fr>"),
+                                         QStringLiteral("--receipt")}
+                             + smtp(server.port()));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QStringList lines = r.out.trimmed().split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Messages envoyés: 1 sur 3")));
+        QVERIFY(lines[2].contains(QStringLiteral("r7@exemple.fr")));
+        QCOMPARE(lines[3], QStringLiteral("3 messages ont été envoyés."));
+        QCOMPARE(server.count(), 3);
+        const QJsonObject first = server.message(1);
+        QCOMPARE(first[u"subject"].toString(), QStringLiteral("Fête d'été"));
+        QCOMPARE(first[u"to"].toArray().size(), 3); // one address per contact: r1bis is left out
+        QVERIFY(!server.raw(1).contains("r1bis"));
+        QCOMPARE(first[u"rcpt_tos"].toArray().size(), 4);
+        QVERIFY(!first[u"has_bcc_header"].toBool());
+        QCOMPARE(first[u"attachments"].toArray().at(0)[u"filename"].toString(), QStringLiteral("pièce jointe.bin"));
+        QCOMPARE(QByteArray::fromBase64(first[u"attachments"].toArray().at(0)[u"data"].toString().toLatin1()),
+                 QByteArray("\x00\x01\xff\xfe", 4).repeated(100));
+        QVERIFY(first[u"body"].toString().contains(QStringLiteral("Bonjour à tous")));
+        QVERIFY(!first[u"receipt_to"].isNull());
+    }
+
+    void listRoleAndEveryAddress()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--list"), QStringLiteral("Amis"),
+                                         QStringLiteral("--role"), QStringLiteral("cc"), QStringLiteral("--every-address"),
+                                         QStringLiteral("--packet"), QStringLiteral("10")}
+                             + smtp(server.port()));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(server.count(), 1);
+        QCOMPARE(server.message(1)[u"cc"].toArray().size(), 3); // r1, r1bis, r2
+        QVERIFY(server.message(1)[u"to"].isNull());
+    }
+
+    void refusalExitsNonZero()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({QStringLiteral("--refuse"), QStringLiteral("2")}), qPrintable(server.error()));
+        const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--all"), QStringLiteral("--packet"),
+                                         QStringLiteral("3")}
+                             + smtp(server.port()));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("Erreur lors de l'envoi du message.")));
+        QVERIFY(r.err.contains(QStringLiteral("554")));
+        QVERIFY(r.out.contains(QStringLiteral("1 messages ont été envoyés.")));
+        QCOMPARE(server.count(), 1);
+    }
+
+    void passwordFromInput()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({"--user", "moi", "--password", "p4ss word"}), qPrintable(server.error()));
+        const QStringList base = QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--contact"), QStringLiteral("0"),
+                                             QStringLiteral("--user"), QStringLiteral("moi")}
+                                 + smtp(server.port());
+        Run r = runCli(base);
+        QCOMPARE(r.exitCode, 2); // no way to get the password
+        QVERIFY(r.err.contains(QStringLiteral("--password-stdin")));
+        r = runCli(base + QStringList{QStringLiteral("--password-stdin")}, "p4ss word\n");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(server.count(), 1);
+        r = runCli(base + QStringList{QStringLiteral("--password-stdin")}, "wrong\n");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!r.err.contains(QStringLiteral("wrong")));
+        QFile ini(m_ini);
+        QVERIFY(!ini.open(QIODevice::ReadOnly) || !ini.readAll().contains("p4ss"));
+    }
+
+    void sendmailTransport()
+    {
+        const QString script = m_dir.filePath(QStringLiteral("sendmail"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nn=$(ls \"$0\".*.msg 2>/dev/null | wc -l)\ncat > \"$0.$n.msg\"\nprintf '%s\\n' \"$@\" > \"$0.$n.args\"\n");
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        }
+        const Run r = runCli({QStringLiteral("mail"), m_file, QStringLiteral("--contact"), QStringLiteral("1"),
+                              QStringLiteral("--contact"), QStringLiteral("2"), QStringLiteral("--settings"), m_ini,
+                              QStringLiteral("--transport"), QStringLiteral("sendmail"), QStringLiteral("--sendmail"), script,
+                              QStringLiteral("--subject"), QStringLiteral("Été")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed().split(u'\n').size(), 3); // packets of one by default
+        QVERIFY(QFile::exists(script + QStringLiteral(".1.msg")));
+        QCOMPARE(SmtpTestServer::parse(script + QStringLiteral(".0.msg"))[u"subject"].toString(), QStringLiteral("Été"));
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no contacts chosen") << QStringList{} << "Vous devez spécifier des destinataires";
+        QTest::newRow("unknown list") << QStringList{"--list", "Inconnue"} << "unknown list";
+        QTest::newRow("contact out of range") << QStringList{"--contact", "99"} << "--contact";
+        QTest::newRow("bad role") << QStringList{"--all", "--role", "x"} << "--role";
+        QTest::newRow("bad packet") << QStringList{"--all", "--packet", "0"} << "--packet";
+        QTest::newRow("no server") << QStringList{"--all", "--transport", "smtp"} << "Envoi";
+        QTest::newRow("bad extra recipient") << QStringList{"--all", "--cc", "a b@c"} << "invalid address";
+        QTest::newRow("unknown option") << QStringList{"--all", "--password", "x"} << "unknown option";
+    }
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--settings"), m_ini} + args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailCli)
+#include "tst_mailcli.moc"

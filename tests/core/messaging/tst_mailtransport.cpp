@@ -1,0 +1,462 @@
+#include "smtpserver_helper.h"
+
+#include "messaging/MailProgramTransport.h"
+#include "messaging/MailingJob.h"
+#include "messaging/MailingPlan.h"
+#include "messaging/MimeWriter.h"
+#include "messaging/SendmailTransport.h"
+#include "messaging/SmtpTransport.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kSubject = QStringLiteral("Réunion d'été — ordre du jour");
+const QString kBody = QStringLiteral("Bonjour,\nvoici l'ordre du jour.\n.\nÀ bientôt\n");
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray binaryBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(char((i * 37 + i / 7) & 0xff));
+    return bytes.prepend("%PDF-1.4\n\r\n.\r\n");
+}
+
+QList<MailRecipient> recipients(int count)
+{
+    QList<MailRecipient> list;
+    for (int i = 1; i <= count; ++i)
+        list.append(MailRecipient{MailRecipient::To, QStringLiteral("Contact %1").arg(i), QStringLiteral("r%1@exemple.fr").arg(i)});
+    return list;
+}
+
+SmtpSettings plainSettings(int port)
+{
+    SmtpSettings s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.security = SmtpSettings::None;
+    s.sender = MailSender{QStringLiteral("moi@exemple.fr"), QStringLiteral("Hélène Expéditrice")};
+    s.timeoutSeconds = 15;
+    return s;
+}
+
+QStringList names(const QJsonValue& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list.toArray())
+        out << v.toArray().at(0).toString() + u'|' + v.toArray().at(1).toString();
+    return out;
+}
+
+QStringList strings(const QJsonValue& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list.toArray())
+        out << v.toString();
+    return out;
+}
+
+// Runs a whole mailing the way the window does: the next message once the previous one is done.
+int runJob(MailingJob& job, QString& lastError)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &MailingJob::messageDone, &loop, [&](bool accepted, const QString& error) {
+        lastError = error;
+        if (!accepted || !job.sendNext())
+            loop.quit();
+    });
+    if (job.sendNext())
+        loop.exec();
+    return job.sent();
+}
+
+} // namespace
+
+class TestMailTransport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void mailingInPackets()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+
+        const QByteArray pdf = binaryBytes();
+        MailMessage model;
+        model.subject = kSubject;
+        model.body = kBody;
+        model.receiptRequested = true;
+        model.attachments = {writeFile(m_dir, QStringLiteral("Résumé été.pdf"), pdf)};
+        const QList<MailRecipient> every{
+            MailRecipient{MailRecipient::Cc, QStringLiteral("Chef, Équipe"), QStringLiteral("chef@exemple.fr")},
+            MailRecipient{MailRecipient::Bcc, QStringLiteral("Archive"), QStringLiteral("archive@exemple.fr")}};
+        const QList<MailRecipient> list = recipients(7);
+        MailingJob job(std::make_shared<SmtpTransport>(plainSettings(server.port()), QString()),
+                       MailingPlan::messages(model, list, every, 3));
+        QCOMPARE(job.total(), 3);
+        QString error;
+        QCOMPARE(runJob(job, error), 3);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(server.count(), 3);
+
+        const QList<QStringList> expectedTo{{"r1", "r2", "r3"}, {"r4", "r5", "r6"}, {"r7"}};
+        for (int m = 1; m <= 3; ++m) {
+            const QJsonObject msg = server.message(m);
+            QStringList to;
+            QStringList envelope;
+            for (const QString& r : expectedTo[m - 1]) {
+                const QString n = r.mid(1);
+                to << QStringLiteral("Contact %1|%2@exemple.fr").arg(n, r);
+                envelope << r + QStringLiteral("@exemple.fr");
+            }
+            QCOMPARE(names(msg[u"to"]), to);
+            QCOMPARE(names(msg[u"cc"]), QStringList{QStringLiteral("Chef, Équipe|chef@exemple.fr")});
+            envelope << QStringLiteral("chef@exemple.fr") << QStringLiteral("archive@exemple.fr");
+            QCOMPARE(strings(msg[u"rcpt_tos"]), envelope);
+            QVERIFY(!msg[u"has_bcc_header"].toBool());
+            QVERIFY(!server.raw(m).contains("archive@"));
+            QCOMPARE(msg[u"mail_from"].toString(), QStringLiteral("moi@exemple.fr"));
+            QCOMPARE(names(msg[u"from"]), QStringList{QStringLiteral("Hélène Expéditrice|moi@exemple.fr")});
+            QCOMPARE(msg[u"subject"].toString(), kSubject);
+            QVERIFY(msg[u"receipt_to"].toString().contains(QStringLiteral("moi@exemple.fr")));
+            QVERIFY(!msg[u"date"].toString().isEmpty());
+            QVERIFY(msg[u"message_id"].toString().endsWith(QStringLiteral("@exemple.fr>")));
+            QCOMPARE(msg[u"mime_version"].toString(), QStringLiteral("1.0"));
+            QCOMPARE(msg[u"body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+                     kBody.trimmed());
+            const QJsonArray attachments = msg[u"attachments"].toArray();
+            QCOMPARE(attachments.size(), 1);
+            QCOMPARE(attachments[0][u"filename"].toString(), QStringLiteral("Résumé été.pdf"));
+            QCOMPARE(attachments[0][u"content_type"].toString(), QStringLiteral("application/pdf"));
+            QCOMPARE(QByteArray::fromBase64(attachments[0][u"data"].toString().toLatin1()), pdf);
+            QCOMPARE(msg[u"defects"].toArray().size(), 0);
+            QVERIFY(msg[u"raw_is_ascii"].toBool());
+        }
+    }
+
+    void noAttachmentNoReceipt()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.subject = QStringLiteral("Plain subject");
+        m.body = QStringLiteral("x");
+        m.recipients = recipients(1);
+        SmtpSettings s = plainSettings(server.port());
+        s.sender.name.clear();
+        SmtpTransport transport(s, QString());
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        const QJsonObject msg = server.message(1);
+        QCOMPARE(msg[u"attachments"].toArray().size(), 0);
+        QVERIFY(msg[u"receipt_to"].isNull());
+        QCOMPARE(msg[u"subject"].toString(), m.subject);
+        QCOMPARE(names(msg[u"from"]), QStringList{QStringLiteral("|moi@exemple.fr")});
+    }
+
+    // A refused message stops the mailing: what was sent stays counted.
+    void refusalStops()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({QStringLiteral("--refuse"), QStringLiteral("2")}), qPrintable(server.error()));
+        MailMessage model;
+        model.subject = QStringLiteral("x");
+        MailingJob job(std::make_shared<SmtpTransport>(plainSettings(server.port()), QString()),
+                       MailingPlan::messages(model, recipients(7), {}, 3));
+        QString error;
+        QCOMPARE(runJob(job, error), 1);
+        QVERIFY(error.contains(QStringLiteral("554")));
+        QCOMPARE(server.count(), 1);
+        QVERIFY(!job.finished());
+    }
+
+    void hostileTextsCannotAddHeaders()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.subject = QStringLiteral("Bonjour\r\nBcc: espion@exemple.fr");
+        m.recipients = {MailRecipient{MailRecipient::To, QStringLiteral("Nom\r\nBcc: espion@exemple.fr"),
+                                      QStringLiteral("r@exemple.fr")}};
+        SmtpTransport transport(plainSettings(server.port()), QString());
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        const QJsonObject msg = server.message(1);
+        QVERIFY(!msg[u"has_bcc_header"].toBool());
+        QCOMPARE(strings(msg[u"rcpt_tos"]), QStringList{QStringLiteral("r@exemple.fr")});
+        QCOMPARE(msg[u"subject"].toString(), QStringLiteral("Bonjour  Bcc: espion@exemple.fr"));
+    }
+
+    void invalidAddressesRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("line break") << "a@b.fr\r\nRCPT TO:<x@y.fr>";
+        QTest::newRow("brackets") << "a@b.fr> <x@y.fr";
+        QTest::newRow("no at sign") << "exemple.fr";
+        QTest::newRow("space") << "a b@exemple.fr";
+        QTest::newRow("option-like") << "-oQ/tmp@exemple.fr";
+        QTest::newRow("comma") << "a@b.fr,c@d.fr";
+    }
+    void invalidAddressesRefusedBeforeSending()
+    {
+        QFETCH(QString, address);
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.recipients = {MailRecipient{MailRecipient::To, QString(), address}};
+        SmtpTransport transport(plainSettings(server.port()), QString());
+        QString error;
+        QVERIFY(!transport.send(m, error));
+        QVERIFY(error.contains(address));
+        QCOMPARE(server.count(), 0);
+    }
+
+    void longInternationalSubject()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.subject = QString(120, u'é') + QStringLiteral(" 😀 ") + QString(130, u'ж');
+        const QString name = QStringLiteral("Jérôme Élisabeth Müller-Lüdenscheidt");
+        m.recipients = {MailRecipient{MailRecipient::To, name, QStringLiteral("r@bücher.example")},
+                        MailRecipient{MailRecipient::Cc, QString(80, u'ß'), QStringLiteral("s@exemple.fr")}};
+        SmtpTransport transport(plainSettings(server.port()), QString());
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        const QJsonObject msg = server.message(1);
+        QCOMPARE(msg[u"subject"].toString(), m.subject);
+        QCOMPARE(names(msg[u"to"]), QStringList{name + QStringLiteral("|r@xn--bcher-kva.example")});
+        // A name too long for one encoded word is cut into several, which Python's parser joins
+        // with spaces (whitespace between encoded words is to be ignored): compare without them.
+        QCOMPARE(names(msg[u"cc"]).value(0).remove(u' '), QString(80, u'ß') + QStringLiteral("|s@exemple.fr"));
+        QCOMPARE(msg[u"defects"].toArray().size(), 0);
+        // Our headers are folded to 78 characters (and the CR); libcurl's own stay within 998.
+        for (const QByteArray& line : server.raw(1).split('\n')) {
+            const bool ours = line.startsWith("Subject:") || line.startsWith("To:") || line.startsWith("Cc:")
+                              || line.startsWith(" ");
+            QVERIFY2(line.size() <= (ours ? 78 + 1 : 998 + 1), line.constData());
+        }
+    }
+
+    void startTlsWithLogin()
+    {
+        QString cert;
+        QString key;
+        QVERIFY(SmtpTestServer::makeCertificate(m_dir.path(), cert, key));
+        SmtpTestServer server;
+        QVERIFY2(server.start({"--mode", "starttls", "--cert", cert, "--key", key, "--user", "moi", "--password",
+                               "s3cret àé"}),
+                 qPrintable(server.error()));
+        SmtpSettings s = plainSettings(server.port());
+        s.server = QStringLiteral("localhost");
+        s.security = SmtpSettings::StartTls;
+        s.user = QStringLiteral("moi");
+        s.caFile = cert;
+        MailMessage m;
+        m.subject = QStringLiteral("tls");
+        m.recipients = recipients(1);
+        QString error;
+        {
+            SmtpTransport transport(s, QStringLiteral("s3cret àé"));
+            QVERIFY2(transport.send(m, error), qPrintable(error));
+        }
+        QCOMPARE(server.count(), 1);
+        {
+            SmtpTransport transport(s, QStringLiteral("faux"));
+            QVERIFY(!transport.send(m, error));
+        }
+        // Without the certificate's authority the server is not trusted.
+        s.caFile.clear();
+        {
+            SmtpTransport transport(s, QStringLiteral("s3cret àé"));
+            QVERIFY(!transport.send(m, error));
+            QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(server.count(), 1);
+    }
+
+    void implicitTls()
+    {
+        QString cert;
+        QString key;
+        QVERIFY(SmtpTestServer::makeCertificate(m_dir.path(), cert, key));
+        SmtpTestServer server;
+        QVERIFY2(server.start({"--mode", "tls", "--cert", cert, "--key", key}), qPrintable(server.error()));
+        SmtpSettings s = plainSettings(server.port());
+        s.security = SmtpSettings::Tls;
+        s.caFile = cert;
+        MailMessage m;
+        m.recipients = recipients(2);
+        SmtpTransport transport(s, QString());
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        QCOMPARE(strings(server.message(1)[u"rcpt_tos"]).size(), 2);
+    }
+
+    // A server that insists on STARTTLS is not talked to in clear, and a plain server is not
+    // accepted when STARTTLS is asked for.
+    void securityIsEnforced()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        SmtpSettings s = plainSettings(server.port());
+        s.security = SmtpSettings::StartTls;
+        MailMessage m;
+        m.recipients = recipients(1);
+        SmtpTransport transport(s, QString());
+        QString error;
+        QVERIFY(!transport.send(m, error));
+        QCOMPARE(server.count(), 0);
+    }
+
+    void unreachableServer()
+    {
+        int port = 0;
+        {
+            SmtpTestServer server;
+            QVERIFY2(server.start(), qPrintable(server.error()));
+            port = server.port();
+        }
+        MailMessage m;
+        m.recipients = recipients(1);
+        SmtpTransport transport(plainSettings(port), QString());
+        QString error;
+        QVERIFY(!transport.send(m, error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void missingAttachmentFails()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.recipients = recipients(1);
+        m.attachments = {m_dir.filePath(QStringLiteral("absent.pdf"))};
+        SmtpTransport transport(plainSettings(server.port()), QString());
+        QString error;
+        QVERIFY(!transport.send(m, error));
+        QCOMPARE(server.count(), 0);
+    }
+
+    void sendmail()
+    {
+        QTemporaryDir dir;
+        const QString script = writeFile(dir, QStringLiteral("sendmail"),
+                                         "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\ncat > \"$0.msg\"\nexit ${SENDMAIL_EXIT:-0}\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+        const QByteArray pdf = binaryBytes();
+        MailMessage m;
+        m.subject = kSubject;
+        m.body = kBody;
+        m.receiptRequested = true;
+        m.attachments = {writeFile(dir, QStringLiteral("Résumé été.pdf"), pdf)};
+        m.recipients = {MailRecipient{MailRecipient::To, QStringLiteral("Léa Martin"), QStringLiteral("lea@exemple.fr")},
+                        MailRecipient{MailRecipient::Cc, QString(), QStringLiteral("cc@exemple.fr")},
+                        MailRecipient{MailRecipient::Bcc, QStringLiteral("Caché"), QStringLiteral("cache@exemple.fr")}};
+        SendmailTransport transport(MailSender{QStringLiteral("moi@exemple.fr"), QStringLiteral("Moi")}, script);
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+
+        QFile args(script + QStringLiteral(".args"));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll().split('\0').mid(0, 7),
+                 (QList<QByteArray>{"-oi", "-f", "moi@exemple.fr", "--", "lea@exemple.fr", "cc@exemple.fr",
+                                    "cache@exemple.fr"}));
+        const QJsonObject msg = SmtpTestServer::parse(script + QStringLiteral(".msg"));
+        QCOMPARE(msg[u"subject"].toString(), kSubject);
+        QCOMPARE(names(msg[u"to"]), QStringList{QStringLiteral("Léa Martin|lea@exemple.fr")});
+        QCOMPARE(names(msg[u"cc"]), QStringList{QStringLiteral("|cc@exemple.fr")});
+        QVERIFY(!msg[u"has_bcc_header"].toBool());
+        QVERIFY(msg[u"receipt_to"].toString().contains(QStringLiteral("moi@exemple.fr")));
+        QCOMPARE(msg[u"body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), kBody);
+        const QJsonArray attachments = msg[u"attachments"].toArray();
+        QCOMPARE(attachments.size(), 1);
+        QCOMPARE(attachments[0][u"filename"].toString(), QStringLiteral("Résumé été.pdf"));
+        QCOMPARE(QByteArray::fromBase64(attachments[0][u"data"].toString().toLatin1()), pdf);
+        QCOMPARE(msg[u"defects"].toArray().size(), 0);
+
+        qputenv("SENDMAIL_EXIT", "75");
+        QVERIFY(!transport.send(m, error));
+        qunsetenv("SENDMAIL_EXIT");
+        QVERIFY(error.contains(QStringLiteral("75")));
+        SendmailTransport missing(MailSender{}, dir.filePath(QStringLiteral("absent")));
+        QVERIFY(!missing.send(m, error));
+    }
+
+    void quotedPrintable_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("long line") << QByteArray(200, 'a');
+        QTest::newRow("equals and dots") << QByteArray(".\r\n=.=\r\n.");
+        QTest::newRow("trailing spaces") << QByteArray("a  \r\nb\t");
+        QTest::newRow("utf-8") << QStringLiteral("été àç ").repeated(30).toUtf8();
+    }
+    void quotedPrintable()
+    {
+        QFETCH(QByteArray, text);
+        const QByteArray encoded = MimeWriter::quotedPrintable(text);
+        for (const QByteArray& line : encoded.split('\n')) {
+            QVERIFY(line.size() <= 77);
+            QVERIFY(!line.startsWith('.'));
+        }
+        // Decoding by hand: soft breaks vanish, =XX are bytes.
+        QByteArray decoded;
+        for (qsizetype i = 0; i < encoded.size(); ++i) {
+            if (encoded[i] == '=' && encoded.mid(i + 1, 2) == "\r\n") {
+                i += 2;
+            } else if (encoded[i] == '=') {
+                decoded += char(encoded.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else {
+                decoded += encoded[i];
+            }
+        }
+        QCOMPARE(decoded, text);
+    }
+
+    void mailProgramArguments()
+    {
+        QTemporaryDir dir;
+        const QString script = writeFile(dir, QStringLiteral("xdg-email"),
+                                         "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+        MailMessage m;
+        m.subject = QStringLiteral("-s sujet");
+        m.body = QStringLiteral("corps $(id)");
+        m.attachments = {QStringLiteral("/tmp/a b.pdf")};
+        m.recipients = {MailRecipient{MailRecipient::To, QStringLiteral("-x Nom"), QStringLiteral("a@exemple.fr")},
+                        MailRecipient{MailRecipient::Cc, QString(), QStringLiteral("c@exemple.fr")},
+                        MailRecipient{MailRecipient::Bcc, QStringLiteral("Dupont, Jean"), QStringLiteral("b@exemple.fr")}};
+        MailProgramTransport transport(script);
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        QFile args(script + QStringLiteral(".args"));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QStringList got;
+        for (const QByteArray& a : args.readAll().split('\0'))
+            got << QString::fromUtf8(a);
+        QCOMPARE(got, (QStringList{"--utf8", "--subject", "-s sujet", "--body", "corps $(id)", "--cc", "c@exemple.fr",
+                                   "--bcc", "\"Dupont, Jean\" <b@exemple.fr>", "--attach", "/tmp/a b.pdf",
+                                   "\"-x Nom\" <a@exemple.fr>", ""}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailTransport)
+#include "tst_mailtransport.moc"
