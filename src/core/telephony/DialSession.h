@@ -15,6 +15,10 @@ public:
 
     DialEngine::Start start(const QString& composedNumber, const DialSettings& settings);
     void hangUp();
+    // One 50 ms step of the call. The session's own timer calls it; tests that drive the ticks
+    // themselves turn the timer off first.
+    void tick();
+    void setManualTicks(bool manual);
     const DialEngine& engine() const { return m_engine; }
 
 signals:
@@ -24,8 +28,7 @@ signals:
     void finished();
 
 private:
-    void onTick();
-
     DialEngine m_engine;
     QTimer m_timer;
+    bool m_manualTicks = false;
 };

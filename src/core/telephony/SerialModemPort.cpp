@@ -1,6 +1,7 @@
 #include "telephony/SerialModemPort.h"
 
 #include <QRegularExpression>
+#include <QSerialPortInfo>
 #include <QThread>
 
 namespace {
@@ -22,6 +23,18 @@ QString SerialModemPort::deviceFor(const QString& port)
     if (match.hasMatch())
         return QStringLiteral("ttyS%1").arg(match.captured(1).toInt() - 1);
     return port.trimmed();
+}
+
+QStringList SerialModemPort::portChoices()
+{
+    QStringList choices;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports)
+        choices.append(port.systemLocation());
+    choices.sort();
+    for (int i = 1; i <= 9; ++i)
+        choices.append(QStringLiteral("COM%1").arg(i));
+    return choices;
 }
 
 bool SerialModemPort::open(const QString& port)

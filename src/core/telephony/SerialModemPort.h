@@ -3,6 +3,7 @@
 #include "telephony/ModemPort.h"
 
 #include <QSerialPort>
+#include <QStringList>
 
 // The modem on a real serial device. "COM1" to "COM9", the names the settings offer by default,
 // mean the first to ninth standard serial ports (/dev/ttyS0 ...); any other name is a device
@@ -14,6 +15,10 @@ public:
     ~SerialModemPort() override;
 
     static QString deviceFor(const QString& port);
+    // What the port list of the dialing settings offers: the serial devices present on this
+    // machine, then the names "COM1" to "COM9" that older settings hold. Any other device path
+    // may be typed.
+    static QStringList portChoices();
 
     bool open(const QString& port) override;
     bool configure(const QString& speed) override;
