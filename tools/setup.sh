@@ -8,6 +8,7 @@ ZORVIK_PACKAGES=(
     libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
     libcurl4-openssl-dev python3-aiosmtpd openssl
     qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils
+    qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring radicale
     poppler-utils
 )
 
