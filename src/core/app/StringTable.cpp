@@ -14,10 +14,15 @@ struct Entry
 
 // The built-in French texts, by the numbers the program refers to them with. Keep the numbers sorted.
 constexpr Entry kTexts[] = {
+    {50, u"ZorvikFrench.html"},
     {51, u"ZorvikFrench.zkl"},
     {52, u"french"},
     {53, u"/"},
     {54, u"0"},
+    {90, u"Langue"},
+    {91, u"OK"},
+    {92, u"Annuler"},
+    {93, u"La modification sera prise en compte lors du prochain démarrage du programme."},
     {101, u"&A propos de Zorvik..."},
     {240, u"Affiche le numéro de version et les informations sur Zorvik\nA propos"},
     {500, u"Vérifier alarmes"},
@@ -156,6 +161,7 @@ constexpr Entry kTexts[] = {
     {1150, u"l'ID du pays (numéro unique arbitraire identifiant le pays\ndans les fichiers) doit être compris entre 9000 et 9999."},
     {1151, u"Un pays existe déjà avec le même ID."},
     {1152, u"#%d: Pays inconnu"},
+    {1153, u"Fichiers de langage de Zorvik (*.zkl)|*.zkl|Tous les fichiers (*.*)|*.*|"},
     {1154, u"Le fichier OldCountries.zkl doit être dans le répertoire\nde l'application pour pouvoir charger ce fichier d'une\nancienne version de Zorvik."},
     {1155, u"Le nombre maximal d'adresses a été atteint.\nVoulez-vous déselectionner les abonnés\ndont les adresses sont dans le message actuel?"},
     {1156, u"Mme;Mlle;M.;Mmes;Mlles;Mm;M. & Mme;Dr;Me;Sté;"},
@@ -298,6 +304,87 @@ constexpr Entry kTexts[] = {
     {20334, u"Le fichier d'abonnés n'a pas pu être enregistré après la synchronisation."},
     {20335, u"Enregistrer le mot de passe dans le trousseau"},
     {20336, u"Indiquez l'adresse du serveur et l'utilisateur."},
+    {21100, u"Internet"},
+    {21101, u"Numérotation"},
+    {21102, u"Défauts"},
+    {21103, u"Fichiers"},
+    {21104, u"Voix"},
+    {21105, u"Divers"},
+    {21106, u"E-mail"},
+    {21107, u"Pages Web (URL's)"},
+    {21108, u"Logiciel de &mail:"},
+    {21109, u"&Une adresse:"},
+    {21110, u"Plu&sieurs adresses:"},
+    {21111, u"Nombre ma&ximum d'adresses par message:"},
+    {21112, u"&Navigateur Web:"},
+    {21113, u"&Ligne de commande:"},
+    {21114, u"%e = e-mail, %n = nom, %p = prénom,\n%w = %p %n <%e>, %\" = delimiteur"},
+    {21115, u"%w = URL page Web"},
+    {21116, u"Modem"},
+    {21117, u"Carte son"},
+    {21118, u"Aucune numérotation"},
+    {21119, u"Préfixe:"},
+    {21120, u"Suffixe:"},
+    {21121, u"Abandon:"},
+    {21122, u"Pause:"},
+    {21123, u"Att. porteuse:"},
+    {21124, u"Port:"},
+    {21125, u"Vitesse:"},
+    {21126, u"Délai avant (ms):"},
+    {21127, u"Durée Chiffre (ms):"},
+    {21128, u"Durée Pause (ms):"},
+    {21129, u"Délai après (ms):"},
+    {21130, u"Utiliser..."},
+    {21131, u"Raccrochage automatique"},
+    {21132, u"Légende"},
+    {21133, u"} = Entrée"},
+    {21134, u"Les paramètres suivants sont les paramètres pris par défaut lors de la création d'un abonné, d'un numéro de téléphone ou d'une adresse"},
+    {21135, u"Numéros de téléphone"},
+    {21136, u"&Zone:"},
+    {21137, u"&Pays:"},
+    {21138, u"N&umérotation:"},
+    {21139, u"Autoriser l'&impression"},
+    {21140, u"Abonnés"},
+    {21141, u"Phot&o par défaut:"},
+    {21142, u"Adresses"},
+    {21143, u"Pays en &fin d'adresse:"},
+    {21144, u"&Enveloppe par défaut:"},
+    {21145, u"Reçoit e-mails en &HTML"},
+    {21146, u"&Ajout de civilités (entrez-les en les séparant par un ' ; ')"},
+    {21147, u"Champ non renseigné = Fichier ou répertoire par défaut"},
+    {21148, u"Fichiers de pays (et noms des images)"},
+    {21149, u"&Données:"},
+    {21150, u"&Noms:"},
+    {21151, u"Fichier de formats d'&enveloppes"},
+    {21152, u"Répertoire des &fichiers de données"},
+    {21153, u"Mailing électronique"},
+    {21154, u"Fichier de &signature:"},
+    {21155, u"&Ajouter fichiers:\n(cartes de visite...)"},
+    {21156, u"Pro&gramme pour enregistrer un nouvelle voix"},
+    {21157, u"P&rogramme à utiliser pour éditer une voix"},
+    {21158, u"&Fichier à utililiser par défaut comme nouvelle voix"},
+    {21159, u"Non renseigné = Fichier par défaut"},
+    {21160, u"&Symboliser le retour de ligne dans les adresses par un ¶"},
+    {21161, u"&Copier les adresses avec la première ligne"},
+    {21162, u"C&opier les adresses avec le pays"},
+    {21163, u"Copier les &adresses email avec un entête 'Addbook'"},
+    {21164, u"Recharger le dernier &fichier ouvert au lancement de Zorvik"},
+    {21165, u"P&rogramme à utiliser pour éditer le dossier (non renseigné = traitement de texte installé)"},
+    {21166, u"&Dates"},
+    {21167, u"Format:"},
+    {21168, u"Séparateur:"},
+    {21169, u"Jour Mois Année"},
+    {21170, u"Mois Jour Année"},
+    {21171, u"Année Mois Jour"},
+    {21172, u"OK"},
+    {21173, u"Aide"},
+    {21174, u"Français"},
+    {21180, u"A propos de Zorvik"},
+    {21181, u"Zorvik version %1"},
+    {21182, u"Gestionnaire de contacts et d'annuaire: téléphone, adresses, anniversaires, alarmes, enveloppes et mailings. Conçu par Nordalune Software System, porté sous Linux avec Qt."},
+    {21183, u"Site web:"},
+    {21184, u"Support technique:"},
+    {21185, u"Zorvik est un logiciel libre: vous pouvez le copier et le distribuer gratuitement."},
     {32783, u"Imprime une enveloppe ou envoie un message avec l'adresse sélectionnée\nUtiliser l'adresse"},
     {32787, u"Appelle le numéro de téléphone sélectionné\nAppeler"},
     {32798, u"Supprime les abonnés sélectionnés\nSupprimer les abonnés"},
@@ -392,11 +479,25 @@ QString StringTable::text(int id)
         if (it != over.constEnd())
             return *it;
     }
+    return builtInText(id);
+}
+
+QString StringTable::builtInText(int id)
+{
     const auto* it = std::lower_bound(std::begin(kTexts), std::end(kTexts), id,
                                       [](const Entry& e, int key) { return e.id < key; });
     if (it == std::end(kTexts) || it->id != id)
         return {};
     return QString::fromUtf16(it->text);
+}
+
+QList<int> StringTable::builtInIds()
+{
+    QList<int> ids;
+    ids.reserve(std::size(kTexts));
+    for (const Entry& entry : kTexts)
+        ids.append(entry.id);
+    return ids;
 }
 
 bool StringTable::contains(int id)
