@@ -5,9 +5,12 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "data/Collation.h"
+#include "language/CLanguageDlg.h"
+#include "language/LanguageModule.h"
 #include "reminders/AutorunLauncher.h"
 #include "reminders/AutorunList.h"
 #include "Features.h"
+#include "preferences/PreferencesFeature.h"
 #include "shell/CZorvikDlg.h"
 #include "common/ZorvikIcons.h"
 
@@ -28,16 +31,20 @@ int main(int argc, char** argv)
     ZorvikIcons::initResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvik.svg")));
 
-    // The platform's own dialogs (file dialogs, message box buttons) speak French as well.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-
     SettingsStore settings;
     const auto machine = SettingsStore::machine();
     FirstStart::recordAppDirectory(*machine, DataFolder::path());
-    FirstStart::check(settings, *machine, QDateTime::currentDateTime());
+    if (FirstStart::check(settings, *machine, QDateTime::currentDateTime()))
+        CLanguageDlg::choose(settings, CLanguageDlg::Mode::FirstStart, nullptr);
+    // Every text read from here on comes from the chosen language. With the built-in French, the
+    // platform's own dialogs (file dialogs, message box buttons) speak French as well; a language
+    // module brings the program's texts in a language Qt speaks by itself.
+    QTranslator qtTexts;
+    if (!LanguageModule::loadFromSettings(settings)
+        && qtTexts.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    QApplication::setApplicationDisplayName(StringTable::text(57344));
     Collation::setLocaleName(StringTable::text(52));
     DateText::setCurrent(DateText::fromSettings(settings));
 
@@ -50,6 +57,8 @@ int main(int argc, char** argv)
     }
 
     CZorvikDlg window(settings);
+    PreferencesFeature::windowOptions = [&window] { return &window.preferences(); };
+    PreferencesFeature::languageChanged = [&window] { window.setLanguageChanged(); };
     registerAllFeatures(window.registry());
     if (!window.initialise(command.startMode, command.fileName))
         return 0; // the checked file has nothing due

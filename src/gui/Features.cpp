@@ -2,6 +2,7 @@
 
 #include "document/DocumentFeature.h"
 #include "editing/EditingFeature.h"
+#include "preferences/PreferencesFeature.h"
 #include "reminders/ReminderFeature.h"
 #include "search/SearchFeature.h"
 
@@ -12,4 +13,5 @@ void registerAllFeatures(CommandRegistry& registry)
     SubItemFeature::registerCommands(registry);
     SearchFeature::registerCommands(registry);
     ReminderFeature::registerCommands(registry);
+    PreferencesFeature::registerCommands(registry);
 }
