@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "language/LanguageModule.h"
+#include "text/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,30 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{QStringLiteral("Junk.so"), QStringLiteral("ZorvikEnglish.so"),
                                      QStringLiteral("ZorvikTestNoLanguage.so"), QStringLiteral("ZorvikTestWrongKey.so")}));
+    }
+
+    // The English names file names every picture and country the French one does.
+    void englishNamesFileMatchesTheFrenchOne_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("pictures") << QStringLiteral("Images");
+        QTest::newRow("countries") << QStringLiteral("Countries");
+    }
+
+    void englishNamesFileMatchesTheFrenchOne()
+    {
+        QFETCH(QString, section);
+        const QString data = QStringLiteral(ZORVIK_SOURCE_DATA_DIR);
+        const IniFile french(data + QStringLiteral("/ZorvikFrench.zkl"));
+        const IniFile english(data + QStringLiteral("/ZorvikEnglish.zkl"));
+        QVERIFY(french.exists() && english.exists());
+        const QStringList keys = french.keys(section);
+        QVERIFY(!keys.isEmpty());
+        QCOMPARE(english.keys(section), keys);
+        for (const QString& key : keys)
+            QVERIFY2(!english.value(section, key).isEmpty(), qPrintable(key));
+        QCOMPARE(english.value(QStringLiteral("Countries"), QStringLiteral("250")), QStringLiteral("France"));
+        QCOMPARE(english.value(QStringLiteral("Images"), QStringLiteral("Femme")), QStringLiteral("Woman"));
     }
 
     // The English module carries every text of the program, and keeps the placeholders of each.
