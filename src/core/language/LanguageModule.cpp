@@ -124,8 +124,8 @@ void LanguageModule::setFolders(const QStringList& folders)
 QString LanguageModule::pathOf(const QString& fileName)
 {
     // A name is a file of the folders, never a path elsewhere.
-    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == QStringLiteral("..")
-        || fileName == QStringLiteral("."))
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == QStringLiteral("..") ||
+        fileName == QStringLiteral("."))
         return {};
     for (const QString& folder : folders()) {
         const QString path = QDir(folder).filePath(fileName);

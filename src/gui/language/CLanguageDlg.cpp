@@ -43,7 +43,10 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {kWidth, kHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {kWidth, kHeight};
+    }
 };
 
 QPixmap pixmapOf(const QByteArray& png, const QString& name)
@@ -91,8 +94,8 @@ CLanguageDlg::CLanguageDlg(const QList<Entry>& entries, Mode mode, SettingsStore
     m_list->setItemDelegate(new PictureDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setFixedWidth(kWidth + 2 * m_list->frameWidth()
-                          + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_list->setFixedWidth(kWidth + 2 * m_list->frameWidth() +
+                          m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     for (const Entry& entry : std::as_const(m_entries)) {
         auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::DecorationRole, entry.picture);
@@ -169,7 +172,8 @@ void CLanguageDlg::accept()
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
-    m_settings.setSetting(QStringLiteral("LanguageDLLName"), m_entries.at(m_list->row(selected.first())).fileName);
+    m_settings.setSetting(QStringLiteral("LanguageDLLName"),
+                          m_entries.at(m_list->row(selected.first())).fileName);
     QDialog::accept();
 }
 

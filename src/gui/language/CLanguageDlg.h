@@ -16,7 +16,8 @@ class CLanguageDlg : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode {
+    enum class Mode
+    {
         FirstStart, // no notice, no Cancel; with French alone nothing is shown at all
         Menu,
     };

@@ -7,7 +7,11 @@
 // (4, 3), then its name.
 namespace LanguagePicture {
 
-enum class Flag { None, France };
+enum class Flag
+{
+    None,
+    France
+};
 QPixmap draw(const QString& name, Flag flag);
 
 } // namespace LanguagePicture

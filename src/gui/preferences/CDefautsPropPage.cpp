@@ -8,7 +8,6 @@
 #include "printing/EnvelopeFormats.h"
 #include "telephony/CountryTable.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -119,12 +119,14 @@ void CDefautsPropPage::load()
     m_phonePrint->setChecked(m_settings.setting(QStringLiteral("DefaultImpTel"), 0) != 0);
     selectCountry(m_addressCountry, m_settings.setting(QStringLiteral("DefaultPaysAdr"), 0));
     const QString envelope = m_settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
-    m_envelope->setCurrentIndex(m_envelope->findText(envelope, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    m_envelope->setCurrentIndex(
+        m_envelope->findText(envelope, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     m_envelope->setEditText(envelope);
     m_addressPrint->setChecked(m_settings.setting(QStringLiteral("DefaultImpAdr"), 0) != 0);
     SubItemCombos::select(m_countryAtEnd, m_settings.setting(QStringLiteral("DefaultAddPaysAdr"), 0));
     m_html->setChecked(m_settings.setting(QStringLiteral("DefaultHTMLAdr"), 0) != 0);
-    const QString photo = m_pictures.displayName(m_settings.setting(QStringLiteral("DefaultPhotoAbonne"), QString()));
+    const QString photo =
+        m_pictures.displayName(m_settings.setting(QStringLiteral("DefaultPhotoAbonne"), QString()));
     m_photo->setCurrentIndex(m_photo->findText(photo, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     m_photo->setEditText(photo);
     m_civilities->setText(m_settings.setting(QStringLiteral("CivilitesPersos"), QString()));
@@ -141,6 +143,7 @@ void CDefautsPropPage::save()
     m_settings.setSetting(QStringLiteral("DefaultImpAdr"), m_addressPrint->isChecked() ? 1 : 0);
     m_settings.setSetting(QStringLiteral("DefaultAddPaysAdr"), std::max(0, m_countryAtEnd->currentIndex()));
     m_settings.setSetting(QStringLiteral("DefaultHTMLAdr"), m_html->isChecked() ? 1 : 0);
-    m_settings.setSetting(QStringLiteral("DefaultPhotoAbonne"), m_pictures.baseNameForText(m_photo->currentText()));
+    m_settings.setSetting(QStringLiteral("DefaultPhotoAbonne"),
+                          m_pictures.baseNameForText(m_photo->currentText()));
     m_settings.setSetting(QStringLiteral("CivilitesPersos"), m_civilities->text());
 }

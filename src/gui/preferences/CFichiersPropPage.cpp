@@ -3,7 +3,6 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 
-#include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

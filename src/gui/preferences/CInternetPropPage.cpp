@@ -4,7 +4,6 @@
 #include "app/StringTable.h"
 #include "messaging/MailLaunch.h"
 
-#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -123,7 +123,8 @@ void CInternetPropPage::removeTemplate(QComboBox* list)
     list->setEditText(text);
 }
 
-QStringList CInternetPropPage::readTemplates(const QString& countKey, const QString& itemKey, int& count) const
+QStringList CInternetPropPage::readTemplates(const QString& countKey, const QString& itemKey,
+                                             int& count) const
 {
     count = std::max(0, m_settings.setting(countKey, 0));
     QStringList items;

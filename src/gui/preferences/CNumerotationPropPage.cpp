@@ -64,11 +64,12 @@ CNumerotationPropPage::CNumerotationPropPage(SettingsStore& settings, QWidget* p
     m_pause = limitedEdit(this, kShortText);
     m_wait = limitedEdit(this, 0);
     m_port = editableList(this, SerialModemPort::portChoices());
-    m_speed = editableList(this, {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"),
-                                  QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
-                                  QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"),
-                                  QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("57600"),
-                                  QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000")});
+    m_speed =
+        editableList(this, {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"),
+                            QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
+                            QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"),
+                            QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("57600"),
+                            QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000")});
     auto* modem = new QGroupBox(StringTable::text(21116), this);
     auto* modemForm = new QFormLayout(modem);
     const QList<QWidget*> modemFields = {m_prefix, m_suffix, m_cancel, m_pause, m_wait, m_port, m_speed};

@@ -22,9 +22,12 @@ CPreferencesSheet::CPreferencesSheet(SettingsStore& settings, const CountryTable
     setObjectName(QStringLiteral("CPreferencesSheet"));
     setWindowTitle(StringTable::text(1056));
     m_divers = new CDiversPropPage(settings, options, this);
-    m_pages = {new CInternetPropPage(settings, this), new CNumerotationPropPage(settings, this),
-               new CDefautsPropPage(settings, countries, this), new CFichiersPropPage(settings, this),
-               new CVoixPropPage(settings, this), m_divers};
+    m_pages = {new CInternetPropPage(settings, this),
+               new CNumerotationPropPage(settings, this),
+               new CDefautsPropPage(settings, countries, this),
+               new CFichiersPropPage(settings, this),
+               new CVoixPropPage(settings, this),
+               m_divers};
     m_tabs = new QTabWidget(this);
     for (int i = 0; i < m_pages.size(); ++i)
         m_tabs->addTab(m_pages[i], StringTable::text(21100 + i));
@@ -35,7 +38,8 @@ CPreferencesSheet::CPreferencesSheet(SettingsStore& settings, const CountryTable
     });
     m_pages.first()->open();
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setText(StringTable::text(21172));
     buttons->button(QDialogButtonBox::Cancel)->setText(StringTable::text(1066));
     buttons->button(QDialogButtonBox::Help)->setText(StringTable::text(21173));

@@ -17,15 +17,23 @@ class CPreferencesSheet : public QDialog
 {
     Q_OBJECT
 public:
-    enum Page { Internet, Numerotation, Defauts, Fichiers, Voix, Divers };
+    enum Page
+    {
+        Internet,
+        Numerotation,
+        Defauts,
+        Fichiers,
+        Voix,
+        Divers
+    };
 
     // options: the window's address and copy options, shown on "Divers".
-    CPreferencesSheet(SettingsStore& settings, const CountryTable& countries, const WindowPreferences& options,
-                      QWidget* parent = nullptr);
+    CPreferencesSheet(SettingsStore& settings, const CountryTable& countries,
+                      const WindowPreferences& options, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     PreferencePage* page(int index) const { return m_pages.at(index); }
-    template<typename T> T* page() const
+    template <typename T> T* page() const
     {
         for (PreferencePage* p : m_pages)
             if (auto* t = qobject_cast<T*>(p))

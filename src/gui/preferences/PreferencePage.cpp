@@ -19,8 +19,7 @@ PreferencePage::FolderPicker PreferencePage::pickFolder = [](QWidget* parent, co
 
 PreferencePage::PreferencePage(SettingsStore& settings, const QString& helpTopic, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_helpTopic(helpTopic)
-{
-}
+{}
 
 void PreferencePage::open()
 {

@@ -26,7 +26,8 @@ public:
 
     // The file and folder dialogs of the "..." buttons: the chosen path, empty when cancelled.
     // filterText is a text of the "Name (*.x)|*.x|...|" form. Tests replace them.
-    using FilePicker = std::function<QString(QWidget* parent, const QString& filterText, const QString& start)>;
+    using FilePicker =
+        std::function<QString(QWidget* parent, const QString& filterText, const QString& start)>;
     using FolderPicker = std::function<QString(QWidget* parent, const QString& start)>;
     static FilePicker pickFile;
     static FolderPicker pickFolder;

@@ -65,7 +65,8 @@ void registerCommands(CommandRegistry& registry)
 {
     registry.add(Cmd::Preferences, [](CommandHost& host) { showPreferences(host); });
     registry.add(Cmd::Language, [](CommandHost& host) {
-        if (CLanguageDlg::choose(host.settings(), CLanguageDlg::Mode::Menu, host.dialogParent()) && languageChanged)
+        if (CLanguageDlg::choose(host.settings(), CLanguageDlg::Mode::Menu, host.dialogParent()) &&
+            languageChanged)
             languageChanged();
     });
     registry.add(Cmd::Help, [](CommandHost&) { HelpTopics::open(QString()); });

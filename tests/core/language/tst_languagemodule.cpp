@@ -40,7 +40,8 @@ private slots:
         copyModule(QStringLiteral(ZORVIK_ENGLISH_MODULE), QStringLiteral("ZorvikEnglish.so"));
         const QString tests = QStringLiteral(ZORVIK_TEST_MODULES_DIR);
         copyModule(tests + QStringLiteral("/ZorvikTestWrongKey.so"), QStringLiteral("ZorvikTestWrongKey.so"));
-        copyModule(tests + QStringLiteral("/ZorvikTestNoLanguage.so"), QStringLiteral("ZorvikTestNoLanguage.so"));
+        copyModule(tests + QStringLiteral("/ZorvikTestNoLanguage.so"),
+                   QStringLiteral("ZorvikTestNoLanguage.so"));
         // Not a library at all.
         QFile junk(m_dir.filePath(QStringLiteral("default")));
         QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -132,7 +133,8 @@ private slots:
             names.append(QFileInfo(path).fileName());
         names.sort();
         QCOMPARE(names, (QStringList{QStringLiteral("Junk.so"), QStringLiteral("ZorvikEnglish.so"),
-                                     QStringLiteral("ZorvikTestNoLanguage.so"), QStringLiteral("ZorvikTestWrongKey.so")}));
+                                     QStringLiteral("ZorvikTestNoLanguage.so"),
+                                     QStringLiteral("ZorvikTestWrongKey.so")}));
     }
 
     // The English names file names every picture and country the French one does.
@@ -184,7 +186,8 @@ private slots:
                 placeholders.append(QString::number(id));
         }
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("untranslated: ") + missing.join(u' ')));
-        QVERIFY2(placeholders.isEmpty(), qPrintable(QStringLiteral("placeholders differ: ") + placeholders.join(u' ')));
+        QVERIFY2(placeholders.isEmpty(),
+                 qPrintable(QStringLiteral("placeholders differ: ") + placeholders.join(u' ')));
     }
 };
 

@@ -55,17 +55,21 @@ private slots:
     void everyTopicIsAnAnchor()
     {
         QFETCH(QString, file);
-        const QStringList topics = {
-            QStringLiteral("Intfce"),          QStringLiteral("MenuEditEdit"),     QStringLiteral("MenuEditNew"),
-            QStringLiteral("MenuSubEdit"),     QStringLiteral("MenuSubNew"),       QStringLiteral("IntfceSecur"),
-            QStringLiteral("MenuToolLists"),   QStringLiteral("MenuEditFind"),     QStringLiteral("MenuEditCall"),
-            QStringLiteral("MenuSubCall"),     QStringLiteral("MenuEditPrnenv"),   QStringLiteral("MenuSubUseaddr"),
-            QStringLiteral("MenuEditMailPost"), QStringLiteral("MenuEditMailElec"), QStringLiteral("MenuFileExpVcard"),
-            QStringLiteral("MenuFileExpTxt"),  QStringLiteral("MenuFileImpTxt"),   QStringLiteral("MenuFilePrnSel"),
-            QStringLiteral("MenuFilePrnParam"), QStringLiteral("MenuToolEnvel"),   QStringLiteral("MenuToolCountry"),
-            QStringLiteral("MiscinfNumtel"),   QStringLiteral("MenuToolParamtel"), QStringLiteral("MenuToolAlm"),
-            QStringLiteral("ConfigInternet"),  QStringLiteral("ConfigNum"),        QStringLiteral("ConfigDefs"),
-            QStringLiteral("ConfigFiles"),     QStringLiteral("ConfigVoice"),      QStringLiteral("ConfigMisc")};
+        const QStringList topics = {QStringLiteral("Intfce"),           QStringLiteral("MenuEditEdit"),
+                                    QStringLiteral("MenuEditNew"),      QStringLiteral("MenuSubEdit"),
+                                    QStringLiteral("MenuSubNew"),       QStringLiteral("IntfceSecur"),
+                                    QStringLiteral("MenuToolLists"),    QStringLiteral("MenuEditFind"),
+                                    QStringLiteral("MenuEditCall"),     QStringLiteral("MenuSubCall"),
+                                    QStringLiteral("MenuEditPrnenv"),   QStringLiteral("MenuSubUseaddr"),
+                                    QStringLiteral("MenuEditMailPost"), QStringLiteral("MenuEditMailElec"),
+                                    QStringLiteral("MenuFileExpVcard"), QStringLiteral("MenuFileExpTxt"),
+                                    QStringLiteral("MenuFileImpTxt"),   QStringLiteral("MenuFilePrnSel"),
+                                    QStringLiteral("MenuFilePrnParam"), QStringLiteral("MenuToolEnvel"),
+                                    QStringLiteral("MenuToolCountry"),  QStringLiteral("MiscinfNumtel"),
+                                    QStringLiteral("MenuToolParamtel"), QStringLiteral("MenuToolAlm"),
+                                    QStringLiteral("ConfigInternet"),   QStringLiteral("ConfigNum"),
+                                    QStringLiteral("ConfigDefs"),       QStringLiteral("ConfigFiles"),
+                                    QStringLiteral("ConfigVoice"),      QStringLiteral("ConfigMisc")};
         const QStringList found = anchors(QStringLiteral(ZORVIK_SOURCE_DATA_DIR "/Help/") + file);
         QVERIFY2(!found.isEmpty(), qPrintable(file));
         QStringList missing;
@@ -104,7 +108,8 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(recorder.urls.size(), 2);
         QCOMPARE(recorder.urls[0].scheme(), QStringLiteral("https"));
-        QCOMPARE(recorder.urls[1], QUrl(QStringLiteral("mailto:") + QString::fromLatin1(CAboutDlg::SupportAddress)));
+        QCOMPARE(recorder.urls[1],
+                 QUrl(QStringLiteral("mailto:") + QString::fromLatin1(CAboutDlg::SupportAddress)));
     }
 
     void aboutCommandShowsTheBox()

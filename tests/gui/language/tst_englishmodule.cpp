@@ -30,7 +30,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QFile::copy(QStringLiteral(ZORVIK_ENGLISH_MODULE), m_dir.filePath(QStringLiteral("ZorvikEnglish.so"))));
+        QVERIFY(QFile::copy(QStringLiteral(ZORVIK_ENGLISH_MODULE),
+                            m_dir.filePath(QStringLiteral("ZorvikEnglish.so"))));
         LanguageModule::setFolders({m_dir.path()});
     }
 

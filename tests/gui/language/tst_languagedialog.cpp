@@ -40,9 +40,12 @@ private slots:
     {
         QVERIFY(m_dir.isValid() && m_empty.isValid());
         const QString tests = QStringLiteral(ZORVIK_TEST_MODULES_DIR);
-        QVERIFY(QFile::copy(QStringLiteral(ZORVIK_ENGLISH_MODULE), m_dir.filePath(QStringLiteral("ZorvikEnglish.so"))));
-        QVERIFY(QFile::copy(tests + QStringLiteral("/ZorvikTestWrongKey.so"), m_dir.filePath(QStringLiteral("Old.so"))));
-        QVERIFY(QFile::copy(tests + QStringLiteral("/ZorvikTestNoLanguage.so"), m_dir.filePath(QStringLiteral("Nameless.so"))));
+        QVERIFY(QFile::copy(QStringLiteral(ZORVIK_ENGLISH_MODULE),
+                            m_dir.filePath(QStringLiteral("ZorvikEnglish.so"))));
+        QVERIFY(QFile::copy(tests + QStringLiteral("/ZorvikTestWrongKey.so"),
+                            m_dir.filePath(QStringLiteral("Old.so"))));
+        QVERIFY(QFile::copy(tests + QStringLiteral("/ZorvikTestNoLanguage.so"),
+                            m_dir.filePath(QStringLiteral("Nameless.so"))));
     }
 
     void init()
@@ -68,7 +71,8 @@ private slots:
         QCOMPARE(entries[0].texts[0], QStringLiteral("Langue"));
         QCOMPARE(entries[1].name, QStringLiteral("English"));
         QCOMPARE(entries[1].fileName, QStringLiteral("ZorvikEnglish.so"));
-        QCOMPARE(entries[1].texts[3], QStringLiteral("The change will take effect the next time the program starts."));
+        QCOMPARE(entries[1].texts[3],
+                 QStringLiteral("The change will take effect the next time the program starts."));
         for (const auto& e : entries)
             QCOMPARE(e.picture.size(), QSize(200, 18));
     }
@@ -82,12 +86,14 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Language"));
         QCOMPARE(dialog.okButton()->text(), QStringLiteral("OK"));
         QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
-        QCOMPARE(dialog.notice()->text(), QStringLiteral("The change will take effect the next time the program starts."));
+        QCOMPARE(dialog.notice()->text(),
+                 QStringLiteral("The change will take effect the next time the program starts."));
         QVERIFY(dialog.okButton()->isEnabled());
         dialog.list()->setCurrentRow(0);
         QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Annuler"));
-        QCOMPARE(dialog.notice()->text(),
-                 QStringLiteral("La modification sera prise en compte lors du prochain démarrage du programme."));
+        QCOMPARE(
+            dialog.notice()->text(),
+            QStringLiteral("La modification sera prise en compte lors du prochain démarrage du programme."));
         dialog.list()->clearSelection();
         QVERIFY(!dialog.okButton()->isEnabled());
     }
@@ -108,8 +114,9 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(int, row);
-        QList<CLanguageDlg::Entry> entries = {entry(QStringLiteral("français")), entry(QStringLiteral("English")),
-                                              entry(QStringLiteral("Español")), entry(QStringLiteral("Deutsch"))};
+        QList<CLanguageDlg::Entry> entries = {
+            entry(QStringLiteral("français")), entry(QStringLiteral("English")),
+            entry(QStringLiteral("Español")), entry(QStringLiteral("Deutsch"))};
         CLanguageDlg dialog(entries, CLanguageDlg::Mode::Menu, *m_settings);
         for (QChar c : keys)
             QTest::keyClicks(dialog.list(), QString(c));

@@ -79,7 +79,7 @@ class TestPreferences : public QObject
         return ran && !ModalDriver::modalTimedOut();
     }
 
-    template<typename T> static T* showPage(CPreferencesSheet* sheet)
+    template <typename T> static T* showPage(CPreferencesSheet* sheet)
     {
         T* page = sheet->page<T>();
         sheet->tabs()->setCurrentWidget(page);
@@ -129,15 +129,17 @@ private slots:
 
     void sheetHasSixPagesInOrder()
     {
-        QVERIFY(runSheet([](CPreferencesSheet* sheet) {
-            QCOMPARE(sheet->windowTitle(), QStringLiteral("Préférences de Zorvik"));
-            QCOMPARE(sheet->tabs()->count(), 6);
-            const QStringList captions = {QStringLiteral("Internet"), QStringLiteral("Numérotation"),
-                                          QStringLiteral("Défauts"),  QStringLiteral("Fichiers"),
-                                          QStringLiteral("Voix"),     QStringLiteral("Divers")};
-            for (int i = 0; i < 6; ++i)
-                QCOMPARE(sheet->tabs()->tabText(i), captions[i]);
-        }, false));
+        QVERIFY(runSheet(
+            [](CPreferencesSheet* sheet) {
+                QCOMPARE(sheet->windowTitle(), QStringLiteral("Préférences de Zorvik"));
+                QCOMPARE(sheet->tabs()->count(), 6);
+                const QStringList captions = {QStringLiteral("Internet"), QStringLiteral("Numérotation"),
+                                              QStringLiteral("Défauts"),  QStringLiteral("Fichiers"),
+                                              QStringLiteral("Voix"),     QStringLiteral("Divers")};
+                for (int i = 0; i < 6; ++i)
+                    QCOMPARE(sheet->tabs()->tabText(i), captions[i]);
+            },
+            false));
     }
 
     // OK writes only the pages the user opened, reloads the countries and shows the contact
@@ -162,13 +164,15 @@ private slots:
         m_settings->setSetting(QStringLiteral("DefaultZoneTel"), QStringLiteral("01"));
         m_settings->sync();
         const QStringList before = m_settings->keys(kSection);
-        QVERIFY(runSheet([](CPreferencesSheet* sheet) {
-            for (int i = 0; i < sheet->tabs()->count(); ++i)
-                sheet->tabs()->setCurrentIndex(i);
-            showPage<CDefautsPropPage>(sheet)->zone()->setText(QStringLiteral("99"));
-            showPage<CDiversPropPage>(sheet)->option(0)->setChecked(false);
-            sheet->page<CDiversPropPage>()->dateOrder()->setCurrentIndex(2);
-        }, false));
+        QVERIFY(runSheet(
+            [](CPreferencesSheet* sheet) {
+                for (int i = 0; i < sheet->tabs()->count(); ++i)
+                    sheet->tabs()->setCurrentIndex(i);
+                showPage<CDefautsPropPage>(sheet)->zone()->setText(QStringLiteral("99"));
+                showPage<CDiversPropPage>(sheet)->option(0)->setChecked(false);
+                sheet->page<CDiversPropPage>()->dateOrder()->setCurrentIndex(2);
+            },
+            false));
         QCOMPARE(m_settings->keys(kSection), before);
         QCOMPARE(m_settings->setting(QStringLiteral("DefaultZoneTel"), QString()), QStringLiteral("01"));
         QCOMPARE(m_window.symboliseCRInAddress, 1);
@@ -186,7 +190,8 @@ private slots:
         QVERIFY(runSheet([](CPreferencesSheet* sheet) {
             auto* page = showPage<CInternetPropPage>(sheet);
             QComboBox* one = page->oneAddress();
-            QCOMPARE(itemTexts(one), (QStringList{QStringLiteral("t0 %e"), QStringLiteral("t1 %e"), QStringLiteral("t2 %e")}));
+            QCOMPARE(itemTexts(one), (QStringList{QStringLiteral("t0 %e"), QStringLiteral("t1 %e"),
+                                                  QStringLiteral("t2 %e")}));
             QCOMPARE(one->currentText(), QStringLiteral("mailto:%e")); // the default template
             QCOMPARE(page->maxAddresses()->value(), 7);
             one->setEditText(QStringLiteral("T1 %E")); // the same item in other case: not added
@@ -206,8 +211,10 @@ private slots:
         QVERIFY(!m_settings->contains(kSection, QStringLiteral("StringMailCmd2")));
         QCOMPARE(m_settings->setting(QStringLiteral("MailCommandLine"), QString()), QStringLiteral("T0 %E"));
         QCOMPARE(m_settings->setting(QStringLiteral("NbrMailMultiCmdLines"), -1), 1);
-        QCOMPARE(m_settings->setting(QStringLiteral("StringMailMultiCmd0"), QString()), QStringLiteral("mailto:%w"));
-        QCOMPARE(m_settings->setting(QStringLiteral("MailMultiCommandLine"), QString()), QStringLiteral("mailto:%w"));
+        QCOMPARE(m_settings->setting(QStringLiteral("StringMailMultiCmd0"), QString()),
+                 QStringLiteral("mailto:%w"));
+        QCOMPARE(m_settings->setting(QStringLiteral("MailMultiCommandLine"), QString()),
+                 QStringLiteral("mailto:%w"));
         QCOMPARE(m_settings->setting(QStringLiteral("WebNavigator"), QString()), QStringLiteral("firefox"));
         QCOMPARE(m_settings->setting(QStringLiteral("WebCommandLine"), QString()), QStringLiteral("%w"));
     }
@@ -221,7 +228,8 @@ private slots:
             QCOMPARE(page->prefix()->text(), QStringLiteral("ATD"));
             QCOMPARE(page->speed()->currentText(), QStringLiteral("1200"));
             QVERIFY(page->speed()->currentIndex() >= 0);
-            QCOMPARE(page->port()->currentText(), QStringLiteral("/dev/ttyWhatever")); // shown though not listed
+            QCOMPARE(page->port()->currentText(),
+                     QStringLiteral("/dev/ttyWhatever")); // shown though not listed
             QCOMPARE(page->delay(0)->value(), 2000);
             QCOMPARE(page->suffix()->maxLength(), 16);
             page->deviceButton(0)->setChecked(true);
@@ -232,7 +240,8 @@ private slots:
         QCOMPARE(m_settings->setting(QStringLiteral("DialUseDevice"), -1), 0);
         QCOMPARE(m_settings->setting(QStringLiteral("DialModemPrefix"), QString()), QStringLiteral("ATDT"));
         QCOMPARE(m_settings->setting(QStringLiteral("DialModemSpeed"), QString()), QStringLiteral("9600"));
-        QCOMPARE(m_settings->setting(QStringLiteral("DialModemPort"), QString()), QStringLiteral("/dev/ttyWhatever"));
+        QCOMPARE(m_settings->setting(QStringLiteral("DialModemPort"), QString()),
+                 QStringLiteral("/dev/ttyWhatever"));
         QCOMPARE(m_settings->setting(QStringLiteral("DialHangDelayNumber"), -1), 300);
     }
 
@@ -258,7 +267,8 @@ private slots:
         m_settings->setSetting(QStringLiteral("DefaultPhotoAbonne"), QStringLiteral("Homme"));
         QVERIFY(runSheet([&](CPreferencesSheet* sheet) {
             auto* page = showPage<CDefautsPropPage>(sheet);
-            QCOMPARE(itemTexts(page->photo()), (QStringList{QStringLiteral("Femme"), QStringLiteral("Un homme")}));
+            QCOMPARE(itemTexts(page->photo()),
+                     (QStringList{QStringLiteral("Femme"), QStringLiteral("Un homme")}));
             QCOMPARE(page->photo()->currentText(), QStringLiteral("Un homme"));
             page->photo()->setEditText(typed);
         }));
@@ -293,8 +303,10 @@ private slots:
         QCOMPARE(m_settings->setting(QStringLiteral("DefaultAddPaysAdr"), -1), 2);
         QCOMPARE(m_settings->setting(QStringLiteral("DefaultHTMLAdr"), -1), 1);
         QCOMPARE(m_settings->setting(QStringLiteral("DefaultImpTel"), -1), 0);
-        QCOMPARE(m_settings->setting(QStringLiteral("DefaultEnveloppeAdr"), QString()), QStringLiteral("Mon format"));
-        QCOMPARE(m_settings->setting(QStringLiteral("CivilitesPersos"), QString()), QStringLiteral("Pr;Mgr;"));
+        QCOMPARE(m_settings->setting(QStringLiteral("DefaultEnveloppeAdr"), QString()),
+                 QStringLiteral("Mon format"));
+        QCOMPARE(m_settings->setting(QStringLiteral("CivilitesPersos"), QString()),
+                 QStringLiteral("Pr;Mgr;"));
     }
 
     // Emptying "&Données:" makes the program read the shipped country file at once.
@@ -316,7 +328,8 @@ private slots:
     {
         m_settings->setSetting(QStringLiteral("MailingNbrAttachedFiles"), 3);
         for (int i = 0; i < 3; ++i)
-            m_settings->setSetting(QStringLiteral("MailingAttachedFile#%1").arg(i), QStringLiteral("/f%1").arg(i));
+            m_settings->setSetting(QStringLiteral("MailingAttachedFile#%1").arg(i),
+                                   QStringLiteral("/f%1").arg(i));
         QVERIFY(runSheet([](CPreferencesSheet* sheet) {
             auto* page = showPage<CFichiersPropPage>(sheet);
             QListWidget* list = page->attachedFiles();
@@ -335,7 +348,8 @@ private slots:
         m_settings->setSetting(QStringLiteral("MailingNbrAttachedFiles"), 1);
         m_settings->setSetting(QStringLiteral("MailingAttachedFile#0"), QStringLiteral("/a"));
         PreferencePage::pickFile = [](QWidget*, const QString& filter, const QString&) {
-            return filter == QStringLiteral("Tous les fichiers (*.*)|*.*|") ? QStringLiteral("/b") : QString();
+            return filter == QStringLiteral("Tous les fichiers (*.*)|*.*|") ? QStringLiteral("/b")
+                                                                            : QString();
         };
         QVERIFY(runSheet([](CPreferencesSheet* sheet) {
             auto* page = showPage<CFichiersPropPage>(sheet);
@@ -346,7 +360,8 @@ private slots:
             QCOMPARE(page->attachedFiles()->selectedItems().first()->text(), QStringLiteral("/b"));
         }));
         QCOMPARE(m_settings->setting(QStringLiteral("MailingNbrAttachedFiles"), -1), 2);
-        QCOMPARE(m_settings->setting(QStringLiteral("MailingAttachedFile#1"), QString()), QStringLiteral("/b"));
+        QCOMPARE(m_settings->setting(QStringLiteral("MailingAttachedFile#1"), QString()),
+                 QStringLiteral("/b"));
     }
 
     void voicePrograms()
@@ -432,7 +447,8 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("topic");
-        const char* topics[] = {"ConfigInternet", "ConfigNum", "ConfigDefs", "ConfigFiles", "ConfigVoice", "ConfigMisc"};
+        const char* topics[] = {"ConfigInternet", "ConfigNum",   "ConfigDefs",
+                                "ConfigFiles",    "ConfigVoice", "ConfigMisc"};
         for (int i = 0; i < 6; ++i)
             QTest::newRow(topics[i]) << i << QString::fromLatin1(topics[i]);
     }
@@ -441,10 +457,12 @@ private slots:
     {
         QFETCH(int, page);
         QFETCH(QString, topic);
-        QVERIFY(runSheet([&](CPreferencesSheet* sheet) {
-            sheet->tabs()->setCurrentIndex(page);
-            QTest::keyClick(sheet->tabs()->currentWidget(), Qt::Key_F1);
-        }, false));
+        QVERIFY(runSheet(
+            [&](CPreferencesSheet* sheet) {
+                sheet->tabs()->setCurrentIndex(page);
+                QTest::keyClick(sheet->tabs()->currentWidget(), Qt::Key_F1);
+            },
+            false));
         QCOMPARE(m_helpOpened.size(), 1);
         QCOMPARE(m_helpOpened.first().fragment(), topic);
         QVERIFY(m_helpOpened.first().isLocalFile());
