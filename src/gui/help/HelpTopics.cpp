@@ -4,13 +4,20 @@
 #include "app/StringTable.h"
 
 #include <QDesktopServices>
+#include <QShortcut>
+#include <QWidget>
 #include <QUrl>
 
 namespace {
 
+void openOnDesktop(const QUrl& link)
+{
+    QDesktopServices::openUrl(link);
+}
+
 HelpTopics::Opener& opener()
 {
-    static HelpTopics::Opener open = [](const QUrl& link) { QDesktopServices::openUrl(link); };
+    static HelpTopics::Opener open = openOnDesktop;
     return open;
 }
 
@@ -39,9 +46,16 @@ void open(const QString& topic)
     opener()(QUrl(url(topic)));
 }
 
+void attach(QWidget* window, std::function<QString()> topic)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, [topic = std::move(topic)] { open(topic()); });
+}
+
 void setOpener(Opener open)
 {
-    opener() = std::move(open);
+    opener() = open ? std::move(open) : Opener(openOnDesktop);
 }
 
 } // namespace HelpTopics

@@ -8,8 +8,10 @@
 #include "ModalDriver.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,28 @@ private slots:
         QCOMPARE(url.fragment(), QStringLiteral("ConfigDefs"));
         QVERIFY(!QUrl(HelpTopics::url(QString())).hasFragment());
         QVERIFY(QFile::exists(HelpTopics::filePath()));
+    }
+
+    void attachedDialogOpensItsTopicOnF1()
+    {
+        QList<QUrl> opened;
+        HelpTopics::setOpener([&opened](const QUrl& url) { opened.append(url); });
+        QDialog dialog;
+        auto* field = new QLineEdit(&dialog);
+        bool creating = true;
+        HelpTopics::attach(&dialog, [&creating] {
+            return creating ? QStringLiteral("MenuEditNew") : QStringLiteral("MenuEditEdit");
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F1);
+        creating = false;
+        QTest::keyClick(field, Qt::Key_F1);
+        HelpTopics::setOpener(nullptr);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].fragment(), QStringLiteral("MenuEditNew"));
+        QCOMPARE(opened[1].fragment(), QStringLiteral("MenuEditEdit"));
     }
 
     void aboutBox()
