@@ -183,7 +183,7 @@ int main(int argc, char** argv)
 
     // The operations take turns in every round, so a busy machine slows them alike; each keeps
     // its best time. Documents are freed outside the clock.
-    double plainRead = 1e9, plainWrite = 1e9, load = 1e9, decode = 1e9, save = 1e9, encode = 1e9;
+    double plainRead = 1e9, plainWrite = 1e9, load = 1e9, loadFree = 1e9, decode = 1e9, save = 1e9, encode = 1e9;
     QByteArray fileBytes;
     auto timed = [](double& best, auto&& f) {
         const double start = cpuSeconds();
@@ -210,6 +210,11 @@ int main(int argc, char** argv)
             ContactDocument doc;
             timed(decode, [&] { ContactFile::read(fileBytes, doc); });
         }
+        // What opening a file costs a program that ends right after (zorvik-cli info).
+        timed(loadFree, [&] {
+            ContactDocument doc;
+            ContactFile::load(path, doc);
+        });
         timed(save, [&] { ContactFile::save(copyPath, loaded); });
         QByteArray encoded;
         timed(encode, [&] { encoded = ContactFile::write(loaded); });
@@ -218,6 +223,7 @@ int main(int argc, char** argv)
     line("plain read + copy", plainRead, size, plainRead);
     line("load (read + decode)", load, size, plainRead);
     line("  decode from memory", decode, size, plainRead);
+    line("load and free", loadFree, size, plainRead);
     line("plain write", plainWrite, size, plainRead);
     line("save (encode + safe write)", save, size, plainRead);
     line("  encode to memory", encode, size, plainRead);

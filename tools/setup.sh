@@ -5,9 +5,9 @@ set -euo pipefail
 ZORVIK_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-serialport-dev qt6-multimedia-dev
-    libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
-    libcurl4-openssl-dev python3-aiosmtpd openssl
-    qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils
+    libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev qt6-image-formats-plugins
+    libcurl4-openssl-dev python3-aiosmtpd python3-vobject openssl
+    qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils libicu-dev
     qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring radicale
     poppler-utils
 )

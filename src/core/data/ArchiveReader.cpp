@@ -51,7 +51,7 @@ quint32 ArchiveReader::readDword()
 
 QByteArray ArchiveReader::readBytes(qsizetype n)
 {
-    if (!take(n))
+    if (!take(n) || n == 0)
         return {};
     QByteArray bytes(m_data.data() + m_pos, n);
     m_pos += n;
@@ -84,13 +84,51 @@ quint64 ArchiveReader::readLength()
     return readDword();
 }
 
+QString ArchiveReader::decodeShared(QByteArrayView bytes)
+{
+    // Long texts are seldom repeated; the table stops growing once it has held enough.
+    constexpr qsizetype MaxShared = 40;
+    constexpr qsizetype MaxEntries = 8192;
+    if (!m_sharing || bytes.isEmpty() || bytes.size() > MaxShared)
+        return Cp1252::decode(bytes);
+    const auto found = m_shared.constFind(bytes);
+    if (found != m_shared.cend())
+        return *found;
+    QString text = Cp1252::decode(bytes);
+    if (m_shared.size() < MaxEntries)
+        m_shared.insert(bytes, text);
+    return text;
+}
+
+void ArchiveReader::skipString()
+{
+    const quint8 first = readByte();
+    if (first < 0xFF) {
+        skip(first);
+        return;
+    }
+    const quint16 w = readWord();
+    quint64 n = 0;
+    if (w == 0xFFFE)
+        n = readLength() * 2;
+    else if (w < 0xFFFF)
+        n = w;
+    else
+        n = readDword();
+    if (!m_ok || n > static_cast<quint64>(remaining())) {
+        m_ok = false;
+        return;
+    }
+    m_pos += static_cast<qsizetype>(n);
+}
+
 QString ArchiveReader::readString()
 {
     const quint8 first = readByte();
     if (first < 0xFF) {
         if (!take(first))
             return {};
-        QString s = Cp1252::decode(m_data.sliced(m_pos, first));
+        QString s = decodeShared(m_data.sliced(m_pos, first));
         m_pos += first;
         return s;
     }

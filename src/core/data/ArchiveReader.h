@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // Reads the little-endian archive encoding from bytes held in memory. Every read is checked
@@ -32,12 +33,23 @@ public:
     // The archive string: a length prefix, then code page 1252 bytes, or UTF-16 text after the
     // wide-string marker.
     QString readString();
+    // Passes over a string whose text is not kept (the reserved items of the records).
+    void skipString();
+    // From now on equal short texts (civilities, zones, envelope formats, professions...) come
+    // back as one shared string instead of one allocation each: a large file loads faster and
+    // takes less memory.
+    void shareRepeatedStrings() { m_sharing = true; }
 
 private:
     bool take(qsizetype n);
     quint64 readLength();
 
+    QString decodeShared(QByteArrayView bytes);
+
     QByteArrayView m_data;
     qsizetype m_pos = 0;
     bool m_ok = true;
+    bool m_sharing = false;
+    QHash<QByteArrayView, QString> m_shared; // keys point into m_data
+
 };

@@ -119,7 +119,7 @@ bool CAbonne::Serialize(ArchiveReader& ar, int version, const CountryConversion*
     defaultPhoto = ar.readString();
     notes = ar.readString();
     dossier = ar.readString();
-    ar.readString();
+    ar.skipString();
     ar.readDword();
     printFlag = ar.readWord();
 

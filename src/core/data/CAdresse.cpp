@@ -33,7 +33,7 @@ bool CAdresse::Serialize(ArchiveReader& ar, int version, const CountryConversion
     }
     annotation = ar.readString();
     envelopeFormat = ar.readString();
-    ar.readString();
+    ar.skipString();
     ar.readDword();
     countryAtEnd = ar.readWord();
     printFlag = ar.readWord();

@@ -15,7 +15,7 @@ bool CAlarme::Serialize(ArchiveReader& ar)
 {
     date = ar.readInt32();
     reason = ar.readString();
-    ar.readString();
+    ar.skipString();
     ar.readDword();
     return ar.ok();
 }

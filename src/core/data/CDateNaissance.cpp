@@ -22,7 +22,7 @@ bool CDateNaissance::Serialize(ArchiveReader& ar)
     warnFlag = ar.readWord();
     daysBefore = ar.readWord();
     annotation = ar.readString();
-    ar.readString();
+    ar.skipString();
     daysAfter = ar.readWord();
     ar.readWord();
     return ar.ok();

@@ -30,7 +30,7 @@ bool CTelephone::Serialize(ArchiveReader& ar, int version, const CountryConversi
     }
     zone = ar.readString();
     annotation = ar.readString();
-    ar.readString();
+    ar.skipString();
     ar.readDword();
     numberingRule = ar.readWord();
     printFlag = ar.readWord();

@@ -52,6 +52,11 @@ int compare(const QString& a, const QString& b)
     return collator().compare(a, b);
 }
 
+QCollatorSortKey sortKey(const QString& text)
+{
+    return collator().sortKey(text);
+}
+
 int compareNames(const QString& name1, const QString& first1, const QString& name2, const QString& first2)
 {
     const int byName = compare(name1, name2);

@@ -3,7 +3,10 @@
 #include "data/Collation.h"
 #include "data/Limits.h"
 
+#include <QCollatorSortKey>
+
 #include <algorithm>
+#include <vector>
 
 void ContactDocument::clear()
 {
@@ -26,6 +29,49 @@ int ContactDocument::insertContact(const CAbonne& contact)
     const int index = insertionIndex(contact.name, contact.firstName);
     contacts.insert(index, contact);
     return index;
+}
+
+void ContactDocument::insertContacts(QList<CAbonne> added)
+{
+    if (added.isEmpty())
+        return;
+    if (added.size() == 1) {
+        insertContact(added.front());
+        return;
+    }
+    // The new contacts are ordered by sort keys, one collation of each name instead of one per
+    // comparison; the stable sort keeps equal contacts in their given order.
+    struct Key
+    {
+        QCollatorSortKey name;
+        QCollatorSortKey firstName;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(added.size()));
+    for (qsizetype i = 0; i < added.size(); ++i)
+        keys.push_back({Collation::sortKey(added[i].name), Collation::sortKey(added[i].firstName), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int byName = a.name.compare(b.name);
+        return byName != 0 ? byName < 0 : a.firstName.compare(b.firstName) < 0;
+    });
+    QList<CAbonne> sorted;
+    sorted.reserve(added.size());
+    for (const Key& key : keys)
+        sorted.append(std::move(added[key.index]));
+    if (contacts.isEmpty()) {
+        contacts = std::move(sorted);
+        return;
+    }
+    // On a tie the contact already there comes first, as each new one goes after its equals.
+    QList<CAbonne> merged;
+    merged.reserve(contacts.size() + sorted.size());
+    std::merge(std::make_move_iterator(contacts.begin()), std::make_move_iterator(contacts.end()),
+               std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+               std::back_inserter(merged), [](const CAbonne& a, const CAbonne& b) {
+                   return Collation::compareNames(a.name, a.firstName, b.name, b.firstName) < 0;
+               });
+    contacts = std::move(merged);
 }
 
 int ContactDocument::replaceContact(int index, const CAbonne& contact)

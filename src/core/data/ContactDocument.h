@@ -23,6 +23,9 @@ public:
     // Inserts a copy at its sorted place, after every contact that sorts before or equal to it;
     // returns the new index.
     int insertContact(const CAbonne& contact);
+    // Inserts all of them where insertContact, called for each in turn, would put them (after
+    // their equals, in their given order among themselves), with one merge.
+    void insertContacts(QList<CAbonne> added);
     // Removes the contact at index and inserts the new version at its sorted place.
     int replaceContact(int index, const CAbonne& contact);
     // Removes the contacts at these indices (any order, duplicates ignored).

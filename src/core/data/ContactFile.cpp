@@ -3,6 +3,7 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/FileVersion.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -55,6 +56,7 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
     const int version = readHeader(ar).version;
     if (version < FileVersion::V20)
         return Result::BadFormat;
+    ar.shareRepeatedStrings();
 
     std::optional<CountryConversion> countries;
     if (version < FileVersion::Current) {
@@ -99,13 +101,10 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
 ContactFile::Result ContactFile::load(const QString& path, ContactDocument& document,
                                       const ConversionProvider& conversion)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    if (!file.ok())
         return Result::CannotOpen;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result::CannotOpen;
-    return read(bytes, document, conversion);
+    return read(file.bytes, document, conversion);
 }
 
 QByteArray ContactFile::write(const ContactDocument& document)

@@ -16,6 +16,8 @@ public:
     enum class Result { Ok, CannotOpen, BadFormat, OldCountriesMissing, Damaged, CannotWrite };
 
     static constexpr auto Magic = "ZORVIKZKA - Nordalune Software System - ZKA";
+    // 20000 contacts with photos and voices stay well below; a larger file is refused unread.
+    static constexpr qint64 MaxFileSize = 1024LL * 1024 * 1024;
 
     // Gives the country-name table that files before version 528 need; nothing when the file
     // OldCountries.zkl is missing. Only called for such files.

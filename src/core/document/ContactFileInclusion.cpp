@@ -4,6 +4,7 @@
 #include "data/FileVersion.h"
 #include "data/Limits.h"
 #include "editing/ContactEditing.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 
@@ -68,13 +69,10 @@ ContactFileInclusion::Outcome ContactFileInclusion::includeFile(ContactDocument&
                                                                 quint64 listsMask,
                                                                 const ContactFile::ConversionProvider& conversion)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
+    if (!file.ok())
         return {Result::CannotOpen, 0};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {Result::CannotOpen, 0};
-    return include(document, bytes, listsMask, conversion);
+    return include(document, file.bytes, listsMask, conversion);
 }
 
 int ContactFileInclusion::messageId(Result result)

@@ -5,6 +5,7 @@
 #include "data/Limits.h"
 #include "editing/ContactEditing.h"
 #include "text/Cp1252.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,11 +74,9 @@ QByteArray readVoice(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() < 20 || info.size() > Version10Import::MaxVoiceSize)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 20 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt ")
+    const WholeFile::Result file = WholeFile::read(path, Version10Import::MaxVoiceSize);
+    const QByteArray& bytes = file.bytes;
+    if (!file.ok() || bytes.size() < 20 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt ")
         return {};
     return bytes;
 }
@@ -239,13 +238,10 @@ Version10Import::Outcome Version10Import::read(QByteArrayView bytes, int existin
 Version10Import::Outcome Version10Import::importFile(ContactDocument& document, const QString& path,
                                                      quint64 listsMask, const PhotoLoader& loadPhoto)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    if (!file.ok())
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    Outcome outcome = read(bytes, static_cast<int>(document.contacts.size()), loadPhoto);
+    Outcome outcome = read(file.bytes, static_cast<int>(document.contacts.size()), loadPhoto);
     if (outcome.result == Result::Ok || outcome.result == Result::Truncated) {
         for (CAbonne& contact : outcome.contacts)
             contact.listsMask = listsMask;

@@ -30,6 +30,7 @@ public:
     static constexpr int HeaderBlockSize = 1024;
     static constexpr int RecordSize = 1024;
     static constexpr qint64 MaxVoiceSize = 64 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
     // Builds the contacts of the file; existingCount is the size of the document they are meant
     // for (TooMany when the two reach 20000 together, before anything is read).

@@ -23,21 +23,11 @@ CAbonne newContact(const SettingsStore& settings, quint64 selectedListBit, bool 
     return contact;
 }
 
-int insertionIndex(const QList<CAbonne>& contacts, const QString& name, const QString& firstName)
-{
-    const auto it = std::upper_bound(contacts.cbegin(), contacts.cend(), 0, [&](int, const CAbonne& c) {
-        return Collation::compareNames(name, firstName, c.name, c.firstName) < 0;
-    });
-    return static_cast<int>(it - contacts.cbegin());
-}
-
 int addContact(ContactDocument& document, const CAbonne& contact)
 {
     if (checkCanAddContact(document) != 0)
         return -1;
-    const int index = insertionIndex(document.contacts, contact.name, contact.firstName);
-    document.contacts.insert(index, contact);
-    return index;
+    return document.insertContact(contact);
 }
 
 int replaceContact(ContactDocument& document, int index, const CAbonne& contact)
@@ -45,9 +35,7 @@ int replaceContact(ContactDocument& document, int index, const CAbonne& contact)
     if (index < 0 || index >= document.contacts.size())
         return -1;
     document.contacts.removeAt(index);
-    const int at = insertionIndex(document.contacts, contact.name, contact.firstName);
-    document.contacts.insert(at, contact);
-    return at;
+    return document.insertContact(contact);
 }
 
 void insertAll(QList<CAbonne>& contacts, QList<CAbonne> added)

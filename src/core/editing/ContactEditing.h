@@ -18,10 +18,6 @@ int checkCanAddContact(const ContactDocument& document);
 // selected in the main window (0 for all contacts), the search mark while the search is open.
 CAbonne newContact(const SettingsStore& settings, quint64 selectedListBit, bool searchOpen);
 
-// Where a contact of that name and first name goes: after every contact that sorts before it
-// or equal to it. Same result as scanning from the end, in logarithmic time.
-int insertionIndex(const QList<CAbonne>& contacts, const QString& name, const QString& firstName);
-
 // Inserts at the sorted place and returns the index; -1 (nothing inserted) when full.
 int addContact(ContactDocument& document, const CAbonne& contact);
 // Removes the contact at index and inserts the new version at its sorted place; returns its

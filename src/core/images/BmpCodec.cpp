@@ -71,23 +71,120 @@ bool expandRle(const uchar* p, qsizetype n, int bits, DibBuilder& b)
     return true;
 }
 
-bool decodeWindows(const uchar* p, qsizetype n, DecodedImage& out)
+// The colour masks of a 16- or 32-bit bitmap and how to turn a masked value into 8 bits.
+struct Channel
 {
+    quint32 mask = 0;
+    int shift = 0;
+    quint32 max = 0;
+
+    explicit Channel(quint32 m = 0) : mask(m)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1u) == 0)
+            ++shift;
+        max = mask >> shift;
+    }
+    int level(quint32 value) const
+    {
+        if (max == 0)
+            return 0;
+        return static_cast<int>((((value & mask) >> shift) * 255u + max / 2) / max);
+    }
+};
+
+// 16- and 32-bit bitmaps (plain or with colour masks) become 24-bit pictures; alpha is dropped
+// as it is for every other format the picture object holds.
+bool decodeMasked(const uchar* pixels, qint64 available, qint32 width, qint32 height, int bits,
+                  const Channel (&rgb)[3], qint32 xRes, qint32 yRes, DecodedImage& out)
+{
+    const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
+    const qint64 rowSize = DibBuilder::rowSize(width, bits);
+    if (rowSize * rows > available)
+        return false;
+    DibBuilder b;
+    if (!b.create(width, static_cast<int>(rows), 24, 0, xRes, yRes))
+        return false;
+    for (qint64 line = 0; line < rows; ++line) {
+        const uchar* src = pixels + rowSize * line;
+        uchar* r = b.row(static_cast<int>(height < 0 ? line : rows - 1 - line));
+        for (qint32 x = 0; x < width; ++x) {
+            const quint32 v = bits == 16 ? wordAt(src + x * 2) : dwordAt(src + x * 4);
+            r[x * 3] = static_cast<uchar>(rgb[2].level(v));
+            r[x * 3 + 1] = static_cast<uchar>(rgb[1].level(v));
+            r[x * 3 + 2] = static_cast<uchar>(rgb[0].level(v));
+        }
+    }
+    out.dib = b.take();
+    out.formatCode = CImage::BmpWindows;
+    return true;
+}
+
+// The 40-byte header and its longer successors (52, 56, 108 and 124 bytes: colour masks, colour
+// space and profile), which most programs write today. Their first 40 bytes are the same.
+bool decodeWindows(const uchar* p, qsizetype n, quint32 headerSize, DecodedImage& out)
+{
+    if (14 + static_cast<qint64>(headerSize) > n)
+        return false;
     const uchar* h = p + 14;
     const qint32 width = qFromLittleEndian<qint32>(h + 4);
     const qint32 height = qFromLittleEndian<qint32>(h + 8);
     const quint16 bits = wordAt(h + 14);
     const quint32 compression = dwordAt(h + 16);
     const quint32 used = dwordAt(h + 32);
-    if (wordAt(h + 12) != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
+    const qint32 xRes = qFromLittleEndian<qint32>(h + 24);
+    const qint32 yRes = qFromLittleEndian<qint32>(h + 28);
+    if (wordAt(h + 12) != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return false;
     if (width <= 0 || height == 0 || height == INT32_MIN)
         return false;
     const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
     if (!DibBuilder::sizeAllowed(width, rows, bits) || (bits <= 8 && used > (1u << bits)))
         return false;
+
+    if (bits == 16 || bits == 32) {
+        // Masks: in the header from 52 bytes on, else right after the 40-byte header.
+        quint32 masks[3] = {};
+        qint64 tableStart = 14 + static_cast<qint64>(headerSize);
+        if (compression == 3 || compression == 6) {
+            const uchar* m = h + 40;
+            if (headerSize < 52) {
+                if (tableStart + (compression == 6 ? 16 : 12) > n)
+                    return false;
+                m = p + tableStart;
+                tableStart += compression == 6 ? 16 : 12;
+            }
+            masks[0] = dwordAt(m);
+            masks[1] = dwordAt(m + 4);
+            masks[2] = dwordAt(m + 8);
+        } else if (compression == 0) {
+            if (bits == 16) {
+                masks[0] = 0x7C00;
+                masks[1] = 0x03E0;
+                masks[2] = 0x001F;
+            } else {
+                masks[0] = 0x00FF0000;
+                masks[1] = 0x0000FF00;
+                masks[2] = 0x000000FF;
+            }
+        } else {
+            return false;
+        }
+        if (used > 256)
+            return false;
+        qint64 offset = dwordAt(p + 10);
+        if (offset < tableStart || offset >= n)
+            offset = tableStart + static_cast<qint64>(used) * 4;
+        if (offset >= n)
+            return false;
+        const Channel rgb[3] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
+        return decodeMasked(p + offset, n - offset, width, height, bits, rgb, xRes, yRes, out);
+    }
+
     const int colours = bits <= 8 ? (used == 0 ? 1 << bits : static_cast<int>(used)) : 0;
-    const qint64 tableEnd = 14 + 40 + static_cast<qint64>(colours) * 4;
+    const qint64 tableStart = 14 + static_cast<qint64>(headerSize);
+    const qint64 tableEnd = tableStart + static_cast<qint64>(colours) * 4;
     if (tableEnd > n)
         return false;
     qint64 offset = dwordAt(p + 10);
@@ -100,7 +197,9 @@ bool decodeWindows(const uchar* p, qsizetype n, DecodedImage& out)
             return false;
         QByteArray dib;
         dib.reserve(40 + colours * 4 + imageSize);
-        dib.append(reinterpret_cast<const char*>(h), 40 + colours * 4);
+        dib.append(reinterpret_cast<const char*>(h), 40);
+        qToLittleEndian<quint32>(40, dib.data()); // what the picture object holds
+        dib.append(reinterpret_cast<const char*>(p + tableStart), colours * 4);
         dib.append(reinterpret_cast<const char*>(p + offset), imageSize);
         if (bits == 24)
             qToLittleEndian<quint32>(0, dib.data() + 32); // no colour table for 24 bits
@@ -112,11 +211,10 @@ bool decodeWindows(const uchar* p, qsizetype n, DecodedImage& out)
         if (height < 0)
             return false;
         DibBuilder b;
-        if (!b.create(width, height, bits, colours, qFromLittleEndian<qint32>(h + 24),
-                      qFromLittleEndian<qint32>(h + 28)))
+        if (!b.create(width, height, bits, colours, xRes, yRes))
             return false;
         for (int i = 0; i < colours; ++i) {
-            const uchar* e = h + 40 + i * 4;
+            const uchar* e = p + tableStart + i * 4;
             b.setPaletteColour(i, e[2], e[1], e[0]);
         }
         if (!expandRle(p + offset, n - offset, bits, b))
@@ -178,36 +276,37 @@ void fileHeader(ImageWriteBuffer& out, quint32 fileSize, quint32 offset)
 
 // One row of palette indices coded as RLE8/RLE4 runs: encoded runs of equal pixels (at most
 // 254) and absolute runs of 3 or more pixels, padded to a word.
-void encodeRleRow(const std::vector<int>& px, int bits, ImageWriteBuffer& out)
+void encodeRleRow(const std::vector<int>& px, int bits, QByteArray& out)
 {
     const int w = static_cast<int>(px.size());
     int i = 0;
+    auto put = [&out](int v) { out += static_cast<char>(v); };
     auto emitAbsolute = [&](int from, int count) {
-        out.putByte(0);
-        out.putByte(count);
+        put(0);
+        put(count);
         int bytes = 0;
         if (bits == 8) {
             for (int k = 0; k < count; ++k)
-                out.putByte(px[from + k]);
+                put(px[from + k]);
             bytes = count;
         } else {
             for (int k = 0; k < count; k += 2) {
                 const int hi = px[from + k];
                 const int lo = k + 1 < count ? px[from + k + 1] : 0;
-                out.putByte((hi << 4) | lo);
+                put((hi << 4) | lo);
             }
             bytes = (count + 1) / 2;
         }
         if (bytes & 1)
-            out.putByte(0);
+            put(0);
     };
     while (i < w) {
         int run = 1;
         while (i + run < w && run < 254 && px[i + run] == px[i])
             ++run;
         if (run >= 2) {
-            out.putByte(run);
-            out.putByte(bits == 8 ? px[i] : (px[i] << 4) | px[i]);
+            put(run);
+            put(bits == 8 ? px[i] : (px[i] << 4) | px[i]);
             i += run;
             continue;
         }
@@ -222,8 +321,8 @@ void encodeRleRow(const std::vector<int>& px, int bits, ImageWriteBuffer& out)
             emitAbsolute(i, count);
         } else {
             for (int k = 0; k < count; ++k) {
-                out.putByte(1);
-                out.putByte(bits == 8 ? px[i + k] : px[i + k] << 4);
+                put(1);
+                put(bits == 8 ? px[i + k] : px[i + k] << 4);
             }
         }
         i = j;
@@ -240,8 +339,8 @@ bool BmpCodec::decode(QByteArrayView data, DecodedImage& out)
         return false;
     const quint32 headerSize = dwordAt(p + 14);
     bool ok = false;
-    if (headerSize == 40 && n >= 54)
-        ok = decodeWindows(p, n, out);
+    if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124)
+        ok = decodeWindows(p, n, headerSize, out);
     else if (headerSize == 12)
         ok = decodeOs2(p, n, out);
     DibView view;
@@ -294,30 +393,32 @@ bool BmpCodec::encode(const CImage&, const DibView& dib, int format, ImageWriteB
     }
     if (format != CImage::BmpRle || (dib.bitCount() != 4 && dib.bitCount() != 8))
         return false;
+    // The rows are coded first: the size fields hold the real sizes of the compressed data and
+    // of the file, which other readers check.
+    QByteArray pixels;
+    std::vector<int> px(static_cast<size_t>(dib.width()));
+    for (int y = dib.height() - 1; y >= 0; --y) {
+        const uchar* r = dib.row(y);
+        for (int x = 0; x < dib.width(); ++x)
+            px[static_cast<size_t>(x)] = dib.index(r, x);
+        encodeRleRow(px, dib.bitCount(), pixels);
+        pixels += QByteArrayView("\0\0", 2);
+    }
+    pixels += QByteArrayView("\0\1", 2);
     const quint32 offset = static_cast<quint32>(54 + colours * 4);
-    fileHeader(out, static_cast<quint32>(offset + imageSize), offset);
+    fileHeader(out, static_cast<quint32>(offset + pixels.size()), offset);
     out.putDword(40);
     out.putDword(static_cast<quint32>(dib.width()));
     out.putDword(static_cast<quint32>(dib.height()));
     out.putWord(1);
     out.putWord(static_cast<quint32>(dib.bitCount()));
     out.putDword(dib.bitCount() == 8 ? 1 : 2);
-    out.putDword(static_cast<quint32>(imageSize));
+    out.putDword(static_cast<quint32>(pixels.size()));
     out.putDword(static_cast<quint32>(dib.xResolution()));
     out.putDword(static_cast<quint32>(dib.yResolution()));
     out.putDword(static_cast<quint32>(colours));
     out.putDword(0);
     out.write(dib.data() + dib.headerSize(), colours * 4);
-    std::vector<int> px(static_cast<size_t>(dib.width()));
-    for (int y = dib.height() - 1; y >= 0; --y) {
-        const uchar* r = dib.row(y);
-        for (int x = 0; x < dib.width(); ++x)
-            px[static_cast<size_t>(x)] = dib.index(r, x);
-        encodeRleRow(px, dib.bitCount(), out);
-        out.putByte(0);
-        out.putByte(0);
-    }
-    out.putByte(0);
-    out.putByte(1);
+    out.write(pixels);
     return true;
 }

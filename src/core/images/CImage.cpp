@@ -7,6 +7,7 @@
 #include "images/DibView.h"
 #include "images/ImageCodecs.h"
 #include "images/ImageWriteBuffer.h"
+#include "text/WholeFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,13 +86,8 @@ bool CImage::LoadFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return LoadFromMemory(bytes);
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    return file.ok() && LoadFromMemory(file.bytes);
 }
 
 bool CImage::LoadFromMemory(QByteArrayView bytes)

@@ -30,6 +30,8 @@ public:
 
     static constexpr quint32 TransparencyOn = 0x80000000u;
     static constexpr qint32 DefaultResolution = 2954; // pixels per metre, 75 dots per inch
+    // A picture file larger than this is refused before it is read.
+    static constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
     static inline const QString ClipboardTag = QStringLiteral("##CIMAGE?EXTRAINFOS#");
 
     bool isEmpty() const { return m_dib.isEmpty(); }

@@ -105,11 +105,16 @@ bool decodeBody(ReadState& s, QByteArrayView data, DecodedImage& out)
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     int bits = 0;
+    // Print shops and Photoshop write CMYK (or YCCK, which the library turns into CMYK).
+    const bool cmyk = cinfo->num_components == 4;
     if (cinfo->num_components == 1) {
         cinfo->out_color_space = JCS_GRAYSCALE;
         bits = 8;
     } else if (cinfo->num_components == 3) {
         cinfo->out_color_space = JCS_EXT_BGR;
+        bits = 24;
+    } else if (cmyk) {
+        cinfo->out_color_space = JCS_CMYK;
         bits = 24;
     } else {
         return false;
@@ -132,12 +137,30 @@ bool decodeBody(ReadState& s, QByteArrayView data, DecodedImage& out)
         s.builder.setPaletteColour(i, i, i, i);
     jpeg_start_decompress(cinfo);
     if (static_cast<int>(cinfo->output_width) != width || static_cast<int>(cinfo->output_height) != height
-        || cinfo->output_components != bits / 8)
+        || cinfo->output_components != (cmyk ? 4 : bits / 8))
         return false;
+    if (cmyk)
+        s.line.resize(static_cast<size_t>(width) * 4);
+    // Adobe's files store the inks inverted (0 is full ink); others store them plainly.
+    const bool inverted = cinfo->saw_Adobe_marker;
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = s.builder.row(static_cast<int>(cinfo->output_scanline));
+        uchar* target = s.builder.row(static_cast<int>(cinfo->output_scanline));
+        JSAMPROW row = cmyk ? s.line.data() : target;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
             return false;
+        for (int x = 0; cmyk && x < width; ++x) {
+            const uchar* ink = s.line.data() + static_cast<size_t>(x) * 4;
+            int c = ink[0], m = ink[1], y = ink[2], k = ink[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                y = 255 - y;
+                k = 255 - k;
+            }
+            target[x * 3] = static_cast<uchar>(y * k / 255);
+            target[x * 3 + 1] = static_cast<uchar>(m * k / 255);
+            target[x * 3 + 2] = static_cast<uchar>(c * k / 255);
+        }
     }
     jpeg_finish_decompress(cinfo);
     out.dib = s.builder.take();
@@ -210,8 +233,10 @@ bool JpegCodec::decode(QByteArrayView data, DecodedImage& out)
     const auto* p = reinterpret_cast<const uchar*>(data.data());
     if (data.size() <= 10 || p[0] != 0xFF || p[1] != 0xD8 || p[2] != 0xFF || p[3] < 0xE0 || p[3] > 0xEF)
         return false;
+    // Adobe's marker first is how CMYK files begin (JFIF cannot describe them).
     const QByteArrayView tag = data.sliced(6, 4);
-    if (tag.compare("JFIF", Qt::CaseInsensitive) != 0 && tag.compare("EXIF", Qt::CaseInsensitive) != 0)
+    if (tag.compare("JFIF", Qt::CaseInsensitive) != 0 && tag.compare("EXIF", Qt::CaseInsensitive) != 0
+        && tag.compare("Adob", Qt::CaseSensitive) != 0)
         return false;
     ReadState s;
     s.cinfo.err = jpeg_std_error(&s.error.pub);

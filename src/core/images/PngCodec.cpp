@@ -26,6 +26,7 @@ struct ReadState
     png_infop info = nullptr;
     DibBuilder builder;
     std::vector<png_bytep> rows;
+    std::vector<uchar> wide; // 2-bit pixels, one byte each, before they are packed into 4 bits
 
     ~ReadState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
@@ -78,14 +79,19 @@ bool decodeBody(ReadState& s, DecodedImage& out)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    if (depth == 2 || depth == 16)
-        return false;
+    // 16-bit samples keep their high byte; 2-bit pixels are widened to the 4-bit kind, which
+    // holds their four colours.
+    if (depth == 16)
+        png_set_strip_16(png);
+    const bool widen2 = depth == 2;
+    if (widen2)
+        png_set_packing(png);
     int bits = 0;
     bool grey = false;
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: bits = depth; grey = true; break;
+    case PNG_COLOR_TYPE_GRAY: bits = widen2 ? 4 : qMin(depth, 8); grey = true; break;
     case PNG_COLOR_TYPE_GRAY_ALPHA: bits = 8; grey = true; png_set_strip_alpha(png); break;
-    case PNG_COLOR_TYPE_PALETTE: bits = depth; break;
+    case PNG_COLOR_TYPE_PALETTE: bits = widen2 ? 4 : depth; break;
     case PNG_COLOR_TYPE_RGB: bits = 24; png_set_bgr(png); break;
     case PNG_COLOR_TYPE_RGB_ALPHA: bits = 24; png_set_bgr(png); png_set_strip_alpha(png); break;
     default: return false;
@@ -95,9 +101,11 @@ bool decodeBody(ReadState& s, DecodedImage& out)
     if (interlace != PNG_INTERLACE_NONE)
         png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>((static_cast<qint64>(width) * bits + 7) / 8))
+    const int rowBits = widen2 ? 8 : bits;
+    if (png_get_rowbytes(png, info) != static_cast<size_t>((static_cast<qint64>(width) * rowBits + 7) / 8))
         return false;
-    const int colours = bits == 24 ? 0 : 1 << bits;
+    // A 2-bit grey image gets a four-level ramp, a 2-bit palette image at most four entries.
+    const int colours = bits == 24 ? 0 : (widen2 ? 4 : 1 << bits);
     if (!s.builder.create(static_cast<int>(width), static_cast<int>(height), bits, colours, 0, 0))
         return false;
     if (grey) {
@@ -113,9 +121,21 @@ bool decodeBody(ReadState& s, DecodedImage& out)
         }
     }
     s.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        s.rows[y] = s.builder.row(static_cast<int>(y));
-    png_read_image(png, s.rows.data());
+    if (widen2) {
+        s.wide.assign(static_cast<size_t>(width) * height, 0);
+        for (png_uint_32 y = 0; y < height; ++y)
+            s.rows[y] = s.wide.data() + static_cast<size_t>(y) * width;
+        png_read_image(png, s.rows.data());
+        for (png_uint_32 y = 0; y < height; ++y) {
+            uchar* r = s.builder.row(static_cast<int>(y));
+            for (png_uint_32 x = 0; x < width; ++x)
+                s.builder.setIndex(r, static_cast<int>(x), s.rows[y][x] & 3);
+        }
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y)
+            s.rows[y] = s.builder.row(static_cast<int>(y));
+        png_read_image(png, s.rows.data());
+    }
 
     png_uint_32 xRes = 0, yRes = 0;
     int unit = 0;
@@ -128,11 +148,13 @@ bool decodeBody(ReadState& s, DecodedImage& out)
     png_color_16p colour = nullptr;
     out.transparency = 0;
     if (png_get_tRNS(png, info, &alpha, &alphaCount, &colour)) {
+        // The key of a 16-bit image is kept by its high byte, as its pixels are.
+        const int keyShift = depth == 16 ? 8 : 0;
         if (grey && colour && colourType == PNG_COLOR_TYPE_GRAY) {
-            out.transparency = CImage::TransparencyOn | colour->gray;
+            out.transparency = CImage::TransparencyOn | static_cast<quint32>(colour->gray >> keyShift);
         } else if (bits == 24 && colour) {
-            out.transparency = CImage::TransparencyOn | (colour->red & 0xFFu)
-                | ((colour->green & 0xFFu) << 8) | ((colour->blue & 0xFFu) << 16);
+            out.transparency = CImage::TransparencyOn | ((colour->red >> keyShift) & 0xFFu)
+                | (((colour->green >> keyShift) & 0xFFu) << 8) | (((colour->blue >> keyShift) & 0xFFu) << 16);
         } else if (colourType == PNG_COLOR_TYPE_PALETTE && alpha) {
             for (int i = 0; i < alphaCount; ++i) {
                 if (alpha[i] == 0) {

@@ -170,5 +170,10 @@ bool TgaCodec::encode(const CImage&, const DibView& dib, int option, ImageWriteB
         else
             out.write(dib.row(y), static_cast<qsizetype>(dib.width()) * size);
     }
+    // The version 2 footer (no extension or developer area): readers such as Qt's take a file
+    // as TGA only when it is there.
+    static const char Footer[26] = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
+                                    'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    out.write(Footer, sizeof Footer);
     return true;
 }

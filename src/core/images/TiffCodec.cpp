@@ -157,19 +157,22 @@ bool TiffCodec::decode(QByteArrayView data, DecodedImage& out)
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric > PHOTOMETRIC_PALETTE)
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &resUnit);
-    int bits = bps * spp;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
-        return false;
+    const int sampleBits = bps * spp;
     const bool palette = photometric == PHOTOMETRIC_PALETTE;
-    if (palette && bits == 24)
-        return false;
-    // Tiled palette images go through the RGBA interface like the others.
-    const bool viaRgba = !palette || TIFFIsTiled(tif);
-    if (palette && viaRgba)
-        bits = 24;
+    const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+    const bool direct = sampleBits == 1 || sampleBits == 4 || sampleBits == 8;
+    // What the picture object can hold: palette and grey images of 1, 4 or 8 bits keep their
+    // depth; anything else (16-bit samples, alpha, CMYK, YCbCr) is brought through the library's
+    // RGBA interface down to 8-bit grey or 24-bit colour.
+    int bits = 24;
+    if (grey)
+        bits = direct ? sampleBits : 8;
+    else if (palette && direct && !TIFFIsTiled(tif))
+        bits = sampleBits;
+    const bool viaRgba = !(palette && bits != 24);
     if (!DibBuilder::sizeAllowed(width, height, bits) || !DibBuilder::sizeAllowed(width, height, 32))
         return false;
     const qint32 xRes = resolutionFrom(tif, TIFFTAG_XRESOLUTION, resUnit);
@@ -213,12 +216,15 @@ bool TiffCodec::decode(QByteArrayView data, DecodedImage& out)
             uchar* r = b.row(static_cast<int>(y));
             const uint32_t* src = raster.data() + static_cast<size_t>(y) * width;
             for (uint32_t x = 0; x < width; ++x) {
+                // The library hands back colours multiplied by their alpha: adding the rest of
+                // white lays a transparent picture on white paper, as it is usually shown.
+                const int white = 255 - static_cast<int>(TIFFGetA(src[x]));
                 if (bits == 24) {
-                    r[x * 3] = static_cast<uchar>(TIFFGetB(src[x]));
-                    r[x * 3 + 1] = static_cast<uchar>(TIFFGetG(src[x]));
-                    r[x * 3 + 2] = static_cast<uchar>(TIFFGetR(src[x]));
+                    r[x * 3] = static_cast<uchar>(qMin(255, static_cast<int>(TIFFGetB(src[x])) + white));
+                    r[x * 3 + 1] = static_cast<uchar>(qMin(255, static_cast<int>(TIFFGetG(src[x])) + white));
+                    r[x * 3 + 2] = static_cast<uchar>(qMin(255, static_cast<int>(TIFFGetR(src[x])) + white));
                 } else {
-                    const int level = static_cast<int>(TIFFGetR(src[x]));
+                    const int level = qMin(255, static_cast<int>(TIFFGetR(src[x])) + white);
                     b.setIndex(r, static_cast<int>(x), (minIsWhite ? 255 - level : level) >> shift);
                 }
             }

@@ -3,6 +3,7 @@
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
 #include "interchange/TextCoding.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 
@@ -190,15 +191,18 @@ TextImporter::Result TextImporter::importText(const QString& text, ContactDocume
         return result;
     }
     const QStringList all = records(text);
+    // Merged into the sorted array together rather than moving it for every record.
+    QList<CAbonne> added;
     for (const QString& record : all) {
         // The file keeps its limit: the records beyond it are not added.
-        if (document.contacts.size() >= Limits::MaxContacts) {
+        if (document.contacts.size() + added.size() >= Limits::MaxContacts) {
             result.messageId = 1025;
             break;
         }
-        document.insertContact(contactFrom(record, document));
+        added.append(contactFrom(record, document));
         ++result.added;
     }
+    document.insertContacts(std::move(added));
     if (result.added > 0)
         document.modified = true;
     return result;
@@ -216,15 +220,10 @@ TextImporter::Result TextImporter::importFile(const QString& path, ContactDocume
         result.messageId = 1141;
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) {
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    if (!file.ok()) {
         result.messageId = 1140;
         return result;
     }
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError) {
-        result.messageId = 1140;
-        return result;
-    }
-    return importBytes(bytes, document);
+    return importBytes(file.bytes, document);
 }

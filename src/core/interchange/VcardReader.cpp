@@ -7,6 +7,7 @@
 #include "interchange/Base64Text.h"
 #include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 
@@ -524,6 +525,12 @@ bool VcardReader::startsWithCard(QByteArrayView bytes)
 
 std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* next) const
 {
+    // A file that is valid UTF-8 throughout was written in UTF-8, whatever its version says.
+    return parseCard(input, TextCoding::isValidUtf8(withoutBom(input)), next);
+}
+
+std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsUtf8, qsizetype* next) const
+{
     const QByteArrayView bytes = withoutBom(input);
     const qsizetype offset = input.size() - bytes.size();
     if (next)
@@ -531,8 +538,7 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* n
     if (!startsWithCard(bytes))
         return std::nullopt;
 
-    // A file that is valid UTF-8 throughout was written in UTF-8, whatever its version says.
-    CardBuilder builder(m_context, TextCoding::isValidUtf8(bytes));
+    CardBuilder builder(m_context, fileIsUtf8);
     QByteArray name;
     QByteArray value;
     bool open = false;
@@ -658,43 +664,73 @@ int VcardReader::importAllCards(QByteArrayView bytes, ContactDocument& document,
 {
     if (messageId)
         *messageId = 0;
+    // The cards are merged into the sorted array together: moving the array for every card made
+    // a large address book slow.
+    QList<CAbonne> cards;
+    const int added = collectCards(bytes, true, document.contacts.size(), cards, messageId);
+    document.insertContacts(std::move(cards));
+    return added;
+}
+
+int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
+                              int* messageId) const
+{
+    // The file's encoding is decided once for all its cards (checking the rest of the file again
+    // for every card made a 20000-card file take a minute).
+    const bool fileIsUtf8 = TextCoding::isValidUtf8(withoutBom(bytes));
     int added = 0;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         // Blank lines and anything else between two cards are skipped.
         const QByteArrayView rest = bytes.sliced(pos);
         if (!startsWithCard(rest)) {
+            if (!allCards)
+                break; // a single card must start the file
             const qsizetype end = lineEnd(bytes, pos);
             pos = end < bytes.size() ? end + 1 : end;
             continue;
         }
-        if (document.contacts.size() >= Limits::MaxContacts) {
+        if (existing + pending.size() >= Limits::MaxContacts) {
             if (messageId)
                 *messageId = 1025;
             break;
         }
         qsizetype next = rest.size();
-        const std::optional<CAbonne> contact = parseCard(rest, &next);
+        std::optional<CAbonne> contact = parseCard(rest, fileIsUtf8, &next);
         if (contact && !contact->name.isEmpty()) {
-            document.insertContact(*contact);
+            pending.append(std::move(*contact));
             ++added;
         }
+        if (!allCards)
+            break;
         pos += std::max<qsizetype>(next, 1);
     }
     return added;
 }
 
+QList<VcardReader::FileOutcome> VcardReader::importFiles(const QStringList& paths, bool allCards,
+                                                         ContactDocument& document) const
+{
+    QList<FileOutcome> outcomes;
+    QList<CAbonne> pending;
+    for (const QString& path : paths) {
+        FileOutcome outcome;
+        if (document.contacts.size() + pending.size() >= Limits::MaxContacts) {
+            outcome.messageId = 1025;
+        } else if (const std::optional<QByteArray> bytes = readFile(path)) {
+            outcome.read = true;
+            outcome.added = collectCards(*bytes, allCards, document.contacts.size(), pending, &outcome.messageId);
+        }
+        outcomes.append(outcome);
+    }
+    document.insertContacts(std::move(pending));
+    return outcomes;
+}
+
 std::optional<QByteArray> VcardReader::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    if (!file.ok())
         return std::nullopt;
-    if (file.size() > MaxFileSize)
-        return std::nullopt;
-    // A regular file is read at its size; only a device or pipe, whose size is unknown, is read
-    // up to the limit (asking for the limit always would allocate it for every small card).
-    QByteArray bytes = file.isSequential() ? file.read(MaxFileSize + 1) : file.readAll();
-    if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }

@@ -3,6 +3,8 @@
 #include "interchange/VcardImportContext.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -37,9 +39,26 @@ public:
     // Every card of a file holding several (address-book exports); the number of contacts added.
     int importAllCards(QByteArrayView bytes, ContactDocument& document, int* messageId = nullptr) const;
 
+    // What importFiles did with one file.
+    struct FileOutcome
+    {
+        bool read = false; // the file could be read
+        int added = 0;     // contacts taken from it
+        int messageId = 0; // 1025 when the document was full before or while it was read
+    };
+    // Reads the first card (or every card) of each file, then merges all the contacts into the
+    // document at once, in the order importFile one file after the other would give.
+    QList<FileOutcome> importFiles(const QStringList& paths, bool allCards, ContactDocument& document) const;
+
     // The file's bytes, or nothing when it cannot be opened or is too large.
     static std::optional<QByteArray> readFile(const QString& path);
 
 private:
+    std::optional<CAbonne> parseCard(QByteArrayView bytes, bool fileIsUtf8, qsizetype* next) const;
+    // Appends the file's cards to pending while the document and pending together stay below
+    // the contact limit; the number appended.
+    int collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
+                     int* messageId) const;
+
     VcardImportContext m_context;
 };

@@ -36,22 +36,74 @@ std::optional<QByteArray> codePageBytes(const QString& value)
     return bytes;
 }
 
-// One property line: "prefix:value" in code page 1252, or "prefix;CHARSET=UTF-8:value" when the
-// value holds a character the code page lacks.
-void addProperty(QByteArray& out, QByteArrayView prefix, const QString& value)
+bool isAscii(QStringView value)
 {
-    out += prefix;
-    if (const std::optional<QByteArray> bytes = codePageBytes(value)) {
-        out += ':';
-        out += *bytes;
-    } else {
-        out += ";CHARSET=UTF-8:";
-        out += value.toUtf8();
-    }
-    out += "\r\n";
+    return std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-QByteArray quotedPrintable(QByteArrayView bytes)
+// The lines of one card, held until the card is complete: a reader that decodes a file as a
+// whole needs one encoding per card, so as soon as one text needs UTF-8, every text that is not
+// plain ASCII is written in UTF-8 and says so with CHARSET=UTF-8. A card whose texts all fit
+// code page 1252 is written in it, as it always was.
+class CardText
+{
+public:
+    void raw(QByteArray bytes) { m_pieces.append({std::move(bytes), {}, {}, Kind::Raw}); }
+    // "prefix:value" or "prefix;CHARSET=UTF-8:value"; the prefix is a literal of the writer.
+    void property(QByteArrayView prefix, const QString& value) { add(prefix, value, Kind::Property); }
+    // Notes that a 2.1 reader could not take back line by line go quoted-printable.
+    void quotedNotes(const QString& value) { add("NOTE", value, Kind::QuotedNotes); }
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        for (const Piece& piece : m_pieces) {
+            if (piece.kind == Kind::Raw) {
+                out += piece.raw;
+                continue;
+            }
+            std::optional<QByteArray> codePage;
+            if (!m_utf8 || isAscii(piece.value))
+                codePage = codePageBytes(piece.value);
+            out += piece.prefix;
+            if (!codePage)
+                out += ";CHARSET=UTF-8";
+            const QByteArray bytes = codePage ? *codePage : piece.value.toUtf8();
+            if (piece.kind == Kind::QuotedNotes) {
+                out += ";ENCODING=QUOTED-PRINTABLE:";
+                out += quotedPrintable(bytes);
+            } else {
+                out += ':';
+                out += bytes;
+            }
+            out += "\r\n";
+        }
+        return out;
+    }
+
+private:
+    enum class Kind { Raw, Property, QuotedNotes };
+    struct Piece
+    {
+        QByteArray raw;
+        QByteArrayView prefix;
+        QString value;
+        Kind kind;
+    };
+
+    void add(QByteArrayView prefix, const QString& value, Kind kind)
+    {
+        if (!m_utf8 && !codePageBytes(value))
+            m_utf8 = true;
+        m_pieces.append({{}, prefix, value, kind});
+    }
+    static QByteArray quotedPrintable(QByteArrayView bytes);
+
+    QList<Piece> m_pieces;
+    bool m_utf8 = false;
+};
+
+QByteArray CardText::quotedPrintable(QByteArrayView bytes)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     QByteArray out;
@@ -163,8 +215,8 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
         }
     }
 
-    QByteArray out;
-    out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+    CardText out;
+    out.raw("BEGIN:VCARD\r\nVERSION:2.1\r\n");
 
     QString formatted;
     switch (m_options.nameFormat) {
@@ -181,27 +233,27 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
         formatted = joinNonEmpty({c.firstName, c.name});
         break;
     }
-    addProperty(out, "FN", formatted);
-    addProperty(out, "N", c.name + u';' + c.firstName + QLatin1String(";;") + c.civility);
+    out.property("FN", formatted);
+    out.property("N", c.name + u';' + c.firstName + QLatin1String(";;") + c.civility);
 
     if (m_options.profession && !c.profession.isEmpty())
-        addProperty(out, "TITLE", c.profession);
+        out.property("TITLE", c.profession);
     // A company without service (or the reverse) is still worth its ORG line.
     if (m_options.companyService && (!c.company.isEmpty() || !c.service.isEmpty()))
-        addProperty(out, "ORG", c.service.isEmpty() ? c.company : c.company + u';' + c.service);
+        out.property("ORG", c.service.isEmpty() ? c.company : c.company + u';' + c.service);
 
     if (m_options.birthday) {
         for (const CDateNaissance& date : c.dates) {
             if (date.type != CDateNaissance::Birth)
                 continue;
             if (date.date != 0) {
-                out += "BDAY:";
-                out += QStringLiteral("%1%2%3")
-                           .arg(Dates::year(date.date), 4, 10, QLatin1Char('0'))
-                           .arg(Dates::month(date.date), 2, 10, QLatin1Char('0'))
-                           .arg(Dates::day(date.date), 2, 10, QLatin1Char('0'))
-                           .toLatin1();
-                out += "\r\n";
+                out.raw("BDAY:"
+                        + QStringLiteral("%1%2%3")
+                              .arg(Dates::year(date.date), 4, 10, QLatin1Char('0'))
+                              .arg(Dates::month(date.date), 2, 10, QLatin1Char('0'))
+                              .arg(Dates::day(date.date), 2, 10, QLatin1Char('0'))
+                              .toLatin1()
+                        + "\r\n");
             }
             break;
         }
@@ -209,12 +261,9 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
 
     if (m_options.notes && !c.notes.isEmpty()) {
         if (notesNeedQuoting(c.notes)) {
-            const std::optional<QByteArray> bytes = codePageBytes(c.notes);
-            out += bytes ? "NOTE;ENCODING=QUOTED-PRINTABLE:" : "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
-            out += quotedPrintable(bytes ? *bytes : c.notes.toUtf8());
-            out += "\r\n";
+            out.quotedNotes(c.notes);
         } else {
-            addProperty(out, "NOTE", c.notes);
+            out.property("NOTE", c.notes);
         }
     }
 
@@ -225,29 +274,27 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
         const auto& f = Formats[m_options.photoFormat >= 0 && m_options.photoFormat <= 6 ? m_options.photoFormat : 0];
         QByteArray bytes;
         if (savePhoto(c.photo, bytes, f.format, f.option) && !bytes.isEmpty()) {
-            out += "PHOTO;ENCODING=BASE64;TYPE=";
-            out += f.type;
-            out += ":\r\n";
-            out += Base64Text::encodeLines(bytes);
+            out.raw(QByteArray("PHOTO;ENCODING=BASE64;TYPE=") + f.type + ":\r\n");
+            out.raw(Base64Text::encodeLines(bytes));
         } else if (photoFailed) {
             *photoFailed = true;
         }
     }
 
     if (m_options.voice && !c.voice.isEmpty()) {
-        out += "SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n";
-        out += Base64Text::encodeLines(c.voice);
+        out.raw("SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n");
+        out.raw(Base64Text::encodeLines(c.voice));
     }
 
     if (m_options.pgpKeys) {
         for (const CSecurite& key : c.keys) {
             if (isPgpPublicKey(key.secret))
-                addProperty(out, "KEY;TYPE=PGP", key.secret);
+                out.property("KEY;TYPE=PGP", key.secret);
         }
     }
 
     if (m_options.mozillaHtml)
-        out += html ? "x-mozilla-html:TRUE\r\n" : "x-mozilla-html:FALSE\r\n";
+        out.raw(html ? "x-mozilla-html:TRUE\r\n" : "x-mozilla-html:FALSE\r\n");
 
     if (m_options.emails != VcardExportOptions::NoEmail) {
         bool first = true;
@@ -255,10 +302,10 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
             if (address.type != CAdresse::Email)
                 continue;
             if (m_options.emails == VcardExportOptions::FirstEmail) {
-                addProperty(out, "EMAIL;INTERNET", address.text);
+                out.property("EMAIL;INTERNET", address.text);
                 break;
             }
-            addProperty(out, first ? "EMAIL;PREF;INTERNET" : "EMAIL;INTERNET", address.text);
+            out.property(first ? "EMAIL;PREF;INTERNET" : "EMAIL;INTERNET", address.text);
             first = false;
         }
     }
@@ -267,7 +314,7 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
         for (const CAdresse& address : c.addresses) {
             if (address.type != CAdresse::Web)
                 continue;
-            addProperty(out, "URL", address.text);
+            out.property("URL", address.text);
             if (m_options.urls == VcardExportOptions::FirstUrl)
                 break;
         }
@@ -280,7 +327,7 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
             QString text = address->text;
             text.remove(u'\r');
             text.replace(u'\n', u';');
-            addProperty(out, Prefixes[address->type], QLatin1String(";;") + text + u';' + m_countries.name(address->countryId));
+            out.property(Prefixes[address->type], QLatin1String(";;") + text + u';' + m_countries.name(address->countryId));
         }
     }
 
@@ -289,20 +336,20 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
                                                    "TEL;PAGER", "TEL;FAX", "TEL;MSG", "TEL;MODEM;BBS"};
         const auto phones = chooseItems(c.phones, m_options.phones, [](const CTelephone& p) { return p.type <= 7; });
         for (const CTelephone* phone : phones)
-            addProperty(out, Prefixes[phone->type], phone->number);
+            out.property(Prefixes[phone->type], phone->number);
     }
 
     if (m_options.icq) {
         for (const CTelephone& phone : c.phones) {
             if (phone.type == CTelephone::Command && phone.annotation.contains(QLatin1String("ICQ"), Qt::CaseInsensitive)) {
-                addProperty(out, "ICQ", phone.number);
+                out.property("ICQ", phone.number);
                 break;
             }
         }
     }
 
-    out += "END:VCARD\r\n";
-    return out;
+    out.raw("END:VCARD\r\n");
+    return out.bytes();
 }
 
 QString VcardWriter::baseFileName(const CAbonne& contact)
@@ -367,21 +414,21 @@ VcardWriter::Report VcardWriter::exportContacts(const QList<CAbonne>& contacts) 
         if (photoFailed)
             report.photoFailures.append(int(i));
 
+        // Each name of the series is created only if it does not exist: the creation itself
+        // tells which names are taken (also when another program takes one meanwhile).
         const QString base = baseFileName(contact);
-        QString path = freeFileName(folder, base);
+        QString path;
         QFile file;
         bool opened = false;
-        // Another program may create the same name between the test and the creation: creating
-        // only new files, the next number is tried then.
-        while (!path.isEmpty()) {
+        for (int n = 1; n <= 65534; ++n) {
+            path = n == 1 ? folder + base + QLatin1String(".vcf") : folder + base + QStringLiteral(" #%1.vcf").arg(n);
             file.setFileName(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
                 opened = true;
                 break;
             }
             if (!QFile::exists(path))
-                break;
-            path = freeFileName(folder, base);
+                break; // not taken, yet it cannot be created
         }
         if (!opened) {
             report.messageId = 1084;

@@ -45,6 +45,8 @@ bool append(Slist& list, const QByteArray& line)
     return true;
 }
 
+constexpr char kLoginRefused[] = "login: ";
+
 QString invalidAddress(const QString& address)
 {
     return QStringLiteral("adresse invalide / invalid address: ") + address;
@@ -188,5 +190,12 @@ bool SmtpTransport::send(const MailMessage& message, QString& error)
     error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     if (code > 0)
         error += QStringLiteral(" (%1)").arg(code);
+    if (result == CURLE_LOGIN_DENIED)
+        error.prepend(QLatin1StringView(kLoginRefused));
     return false;
+}
+
+bool SmtpTransport::isLoginRefusal(const QString& error)
+{
+    return error.startsWith(QLatin1StringView(kLoginRefused));
 }

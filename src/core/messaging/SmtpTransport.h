@@ -30,6 +30,8 @@ public:
     SmtpTransport& operator=(const SmtpTransport&) = delete;
 
     bool send(const MailMessage& message, QString& error) override;
+    // The server refused the user name or the password (a stored password is then stale).
+    static bool isLoginRefusal(const QString& error);
 
 private:
     SmtpSettings m_settings;

@@ -6,19 +6,17 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/Collation.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 EnvelopeFormats::Result EnvelopeFormats::load(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    if (!file.ok())
         return Result::CannotOpen;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result::CannotOpen;
-    return read(bytes);
+    return read(file.bytes);
 }
 
 EnvelopeFormats::Result EnvelopeFormats::read(QByteArrayView bytes)

@@ -17,6 +17,8 @@ public:
     static constexpr auto Magic = "ZORVIK2.0 - Nordalune Software System - ZKE";
     static constexpr int MaxFormats = 5000;
     static constexpr auto DefaultFileName = "Enveloppes.zke";
+    // 5000 formats with their pictures stay below; a larger file is refused unread.
+    static constexpr qint64 MaxFileSize = 512LL * 1024 * 1024;
 
     QList<CEnveloppe> formats;
 

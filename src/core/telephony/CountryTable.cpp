@@ -4,6 +4,7 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "text/IniFile.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,13 +29,11 @@ QString countryName(const IniFile& names, qint32 id)
 
 CountryTable::Result CountryTable::load(const QString& path, const IniFile& names)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // 1000 countries take a few hundred kilobytes at most.
+    const WholeFile::Result file = WholeFile::read(path, 16 * 1024 * 1024);
+    if (!file.ok())
         return Result::CannotOpen;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result::CannotOpen;
-    return read(bytes, names);
+    return read(file.bytes, names);
 }
 
 CountryTable::Result CountryTable::read(QByteArrayView bytes, const IniFile& names)

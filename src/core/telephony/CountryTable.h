@@ -18,6 +18,9 @@ public:
     static constexpr qint32 Version = 528;
 
     QList<CCountry> countries;
+    // The file the table was read from and is written back to; empty after a failed load or
+    // save, when the next save asks for a name.
+    QString fileName;
 
     // Replaces the table with the file's countries, naming them from the names file (text 1152
     // "#%d: Pays inconnu" for an ID it lacks). A bad magic or version leaves the table empty; a

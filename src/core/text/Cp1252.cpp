@@ -27,11 +27,15 @@ namespace Cp1252 {
 
 QString decode(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    // Empty texts allocate nothing; the rest is Latin-1 (converted in bulk) except for the
+    // 0x80..0x9F bytes, which are put right afterwards.
+    if (bytes.isEmpty())
+        return {};
+    QString text = QString::fromLatin1(bytes.data(), bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+        if ((p[i] & 0xE0) == 0x80)
+            text[i] = QChar(kHigh[p[i] - 0x80]);
     }
     return text;
 }

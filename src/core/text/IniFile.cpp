@@ -1,6 +1,7 @@
 #include "text/IniFile.h"
 
 #include "text/Cp1252.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,11 +22,12 @@ QString unquote(QString value)
 bool IniFile::load(const QString& path)
 {
     m_sections.clear();
-    QFile file(path);
-    m_exists = file.open(QIODevice::ReadOnly);
+    // Names files hold a few hundred lines; a larger file is no names file.
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    m_exists = file.ok();
     if (!m_exists)
         return false;
-    parse(file.readAll());
+    parse(file.bytes);
     return true;
 }
 

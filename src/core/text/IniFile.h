@@ -9,10 +9,12 @@
 class IniFile
 {
 public:
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     IniFile() = default;
     explicit IniFile(const QString& path) { load(path); }
 
-    // Reads the file; a missing file reads as empty and returns false.
+    // Reads the file; a missing, unreadable or too large file reads as empty and returns false.
     bool load(const QString& path);
     // Writes the file back through a temporary file; false when it could not be written.
     bool save(const QString& path) const;

@@ -239,9 +239,10 @@ void TestCImage::rleBmpBytes()
     QVERIFY(image.SaveToMemory(bytes, CImage::BmpRle, 0));
     const QByteArray pixelsPart = bytes.mid(54 + 256 * 4);
     QCOMPARE(pixelsPart, QByteArray::fromHex("0507" "0004" "01020304" "0000" "0001"));
-    // The size fields keep the uncompressed values.
+    // The file size field holds the real size of the file; the compression is RLE8.
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 2), 54u + 256 * 4 + 12);
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), 1u);
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 34), 12u);
 }
 
 void TestCImage::shortTablesAndLongHeadersReadBack_data()
@@ -466,7 +467,8 @@ void TestCImage::qtReadsOurFiles_data()
     QTest::newRow("png 4") << 4 << 8 << 0 << QByteArray("png");
     QTest::newRow("png 1") << 1 << 8 << 0 << QByteArray("png");
     QTest::newRow("tiff lzw") << 24 << 6 << 2 << QByteArray("tiff");
-    QTest::newRow("tga rle") << 24 << 7 << 1 << QByteArray("tga");
+    // Qt reads uncompressed true-colour TGA only.
+    QTest::newRow("tga") << 24 << 7 << 0 << QByteArray("tga");
 }
 
 void TestCImage::qtReadsOurFiles()

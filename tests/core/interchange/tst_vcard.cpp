@@ -10,8 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +85,8 @@ private slots:
     void orgForms();
     void skipsWithoutEmail();
     void unencodableTextInUtf8();
+    void oneEncodingPerCard_data();
+    void oneEncodingPerCard();
     void notesWithColonsStayWhole();
     void voiceAndPhoto();
     void photoRoundTrip();
@@ -305,11 +310,57 @@ void TestVcard::unencodableTextInUtf8()
     c.profession = QStringLiteral("Électricien €");
     const QByteArray card = VcardWriter(VcardExportOptions(), {}).card(c);
     QVERIFY(card.contains("N;CHARSET=UTF-8:" + QStringLiteral("Wałęsa;Lech;;").toUtf8() + "\r\n"));
-    QVERIFY(card.contains("TITLE:\xc9lectricien \x80\r\n"));
+    // One encoding per card: the code-page text beside it goes in UTF-8 too.
+    QVERIFY(card.contains("TITLE;CHARSET=UTF-8:" + QStringLiteral("Électricien €").toUtf8() + "\r\n"));
     const CAbonne back = readOne(card);
     QCOMPARE(back.name, c.name);
     QCOMPARE(back.firstName, c.firstName);
     QCOMPARE(back.profession, c.profession);
+}
+
+void TestVcard::oneEncodingPerCard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("all code page") << QStringLiteral("Lefèvre") << QStringLiteral("Très «bien» €") << false;
+    QTest::newRow("name needs utf-8") << QStringLiteral("Wałęsa") << QStringLiteral("Très «bien» €") << true;
+    QTest::newRow("notes need utf-8") << QStringLiteral("Lefèvre") << QStringLiteral("Łódź:\r\nlà") << true;
+    QTest::newRow("ascii with utf-8 notes") << QStringLiteral("Smith") << QStringLiteral("Ōsaka") << true;
+}
+
+void TestVcard::oneEncodingPerCard()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, notes);
+    QFETCH(bool, utf8);
+    CAbonne c = makeContact(name, QStringLiteral("Zoë"));
+    c.profession = QStringLiteral("Ingénieur");
+    c.company = QStringLiteral("ACME");
+    c.notes = notes;
+    c.addresses.append(makeAddress(3, QStringLiteral("zoe@exemple.fr")));
+    VcardExportOptions options;
+    options.notes = true;
+    const QByteArray card = VcardWriter(options, {}).card(c);
+    // Every line that holds a byte above ASCII says CHARSET=UTF-8 exactly when the card is UTF-8,
+    // and plain ASCII lines never do.
+    for (const QByteArray& line : card.split('\n')) {
+        const bool ascii = std::all_of(line.cbegin(), line.cend(), [](char ch) { return quint8(ch) < 0x80; });
+        // Lines without a colon continue the notes.
+        if (!ascii && line.contains(':'))
+            QCOMPARE(line.contains(";CHARSET=UTF-8"), utf8);
+        if (line.startsWith("EMAIL") || line.startsWith("ORG") || line.startsWith("x-mozilla"))
+            QVERIFY(!line.contains("CHARSET"));
+    }
+    QCOMPARE(card.contains(";CHARSET=UTF-8"), utf8);
+    // The whole card then decodes as one UTF-8 text, or is pure code page.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder(card);
+    QCOMPARE(!decoder.hasError(), utf8);
+    const CAbonne back = readOne(card);
+    QCOMPARE(back.name, c.name);
+    QCOMPARE(back.profession, c.profession);
+    QCOMPARE(back.notes, c.notes);
 }
 
 void TestVcard::notesWithColonsStayWhole()

@@ -281,6 +281,7 @@ private slots:
         {
             SmtpTransport transport(s, QStringLiteral("faux"));
             QVERIFY(!transport.send(m, error));
+            QVERIFY2(SmtpTransport::isLoginRefusal(error), qPrintable(error));
         }
         // Without the certificate's authority the server is not trusted.
         s.caFile.clear();
@@ -288,6 +289,7 @@ private slots:
             SmtpTransport transport(s, QStringLiteral("s3cret àé"));
             QVERIFY(!transport.send(m, error));
             QVERIFY(!error.isEmpty());
+            QVERIFY(!SmtpTransport::isLoginRefusal(error));
         }
         QCOMPARE(server.count(), 1);
     }

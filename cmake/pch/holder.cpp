@@ -1,0 +1,1 @@
+int zorvik_test_pch_holder = 0;
