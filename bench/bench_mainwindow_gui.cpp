@@ -7,7 +7,7 @@
 #include "data/Collation.h"
 #include "data/ContactFile.h"
 #include "shell/CZorvikDlg.h"
-#include "shell/FileChooser.h"
+#include "common/FileChooser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,18 @@
 #include "Features.h"
 
+#include "clipboard/ClipboardFeature.h"
 #include "document/DocumentFeature.h"
+#include "duplicates/DuplicatesFeature.h"
 #include "editing/EditingFeature.h"
+#include "interchange/InterchangeFeature.h"
+#include "media/MediaFeature.h"
+#include "messaging/MessagingFeature.h"
 #include "preferences/PreferencesFeature.h"
+#include "printing/PrintingFeature.h"
 #include "reminders/ReminderFeature.h"
 #include "search/SearchFeature.h"
+#include "sync/SyncFeature.h"
+#include "telephony/TelephonyFeature.h"
 
 void registerAllFeatures(CommandRegistry& registry)
 {
@@ -13,5 +21,15 @@ void registerAllFeatures(CommandRegistry& registry)
     SubItemFeature::registerCommands(registry);
     SearchFeature::registerCommands(registry);
     ReminderFeature::registerCommands(registry);
+    TelephonyFeature::registerCommands(registry);
+    MessagingFeature::registerCommands(registry);
+    PrintingFeature::registerCommands(registry);
+    // "&Utiliser l'adresse..." is the envelope's on a postal address and the mail feature's otherwise.
+    PrintingFeature::otherAddressHandler = [](CommandHost& host, int address) { MessagingFeature::useAddress(host, address); };
+    SyncFeature::registerCommands(registry);
+    ClipboardFeature::registerCommands(registry);
+    MediaFeature::registerCommands(registry);
+    DuplicatesFeature::registerCommands(registry);
     PreferencesFeature::registerCommands(registry);
+    InterchangeFeature::registerCommands(registry);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Clock;
+class DocumentPrompts;
 class CountryTable;
 class QWidget;
 class SettingsStore;
@@ -39,6 +40,12 @@ public:
     ContactDocument& document() { return session().document(); }
     virtual SettingsStore& settings() = 0;
     virtual const CountryTable& countries() const = 0;
+    // The same table for the country list, which edits it; and the table read again from the
+    // country file of the settings, after the preferences named another one.
+    virtual CountryTable& countryTable() = 0;
+    virtual void reloadCountries() = 0;
+    // The window's questions and file dialogs, for a command that saves a file of its own.
+    virtual DocumentPrompts& prompts() = 0;
     virtual const Clock& clock() const = 0;
     // The window as it is now: current contact, selections, tab, view, clipboard.
     virtual CommandState state() const = 0;

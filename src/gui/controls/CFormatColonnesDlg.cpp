@@ -1,5 +1,6 @@
 #include "controls/CFormatColonnesDlg.h"
 
+#include "app/StringTable.h"
 #include "common/OkCancel.h"
 
 #include <QButtonGroup>
@@ -33,10 +34,10 @@ CFormatColonnesDlg::CFormatColonnesDlg(const CGfxColumnSet& columns, QWidget* pa
     , m_align(new QButtonGroup(this))
     , m_width(new QSpinBox(this))
 {
-    setWindowTitle(QStringLiteral("Format des colonnes"));
-    m_alignButtons[0] = new QRadioButton(QStringLiteral("&gauche"), this);
-    m_alignButtons[1] = new QRadioButton(QStringLiteral("&droite"), this);
-    m_alignButtons[2] = new QRadioButton(QStringLiteral("&centré"), this);
+    setWindowTitle(StringTable::text(10261));
+    m_alignButtons[0] = new QRadioButton(StringTable::text(10262), this);
+    m_alignButtons[1] = new QRadioButton(StringTable::text(10263), this);
+    m_alignButtons[2] = new QRadioButton(StringTable::text(10264), this);
     for (int i = 0; i < 3; ++i)
         m_align->addButton(m_alignButtons[i], i);
     m_width->setRange(0, 1024);
@@ -49,18 +50,18 @@ CFormatColonnesDlg::CFormatColonnesDlg(const CGfxColumnSet& columns, QWidget* pa
         item->setData(IdRole, id);
     }
 
-    auto* listLabel = new QLabel(QStringLiteral("Champs libres:"), this);
+    auto* listLabel = new QLabel(StringTable::text(10265), this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Etiquette:"), m_label);
-    form->addRow(QStringLiteral("Etiquette &2:"), m_label2);
-    form->addRow(QStringLiteral("&Format:"), m_format);
+    form->addRow(StringTable::text(10266), m_label);
+    form->addRow(StringTable::text(10267), m_label2);
+    form->addRow(StringTable::text(10268), m_format);
     form->addRow(QString(), m_editKind);
-    auto* alignBox = new QGroupBox(QStringLiteral("Alignement"), this);
+    auto* alignBox = new QGroupBox(StringTable::text(10269), this);
     auto* alignLayout = new QHBoxLayout(alignBox);
     for (auto* button : m_alignButtons)
         alignLayout->addWidget(button);
     form->addRow(alignBox);
-    form->addRow(QStringLiteral("&Largeur (caractères):"), m_width);
+    form->addRow(StringTable::text(10270), m_width);
 
     auto* buttons = okCancelButtons(this);
 
@@ -114,23 +115,23 @@ void CFormatColonnesDlg::showColumn()
         m_label->setText(def->description);
         m_label2->clear();
         m_label2->setEnabled(false);
-        m_format->addItem(QStringLiteral("Image"));
+        m_format->addItem(StringTable::text(10271));
         m_alignButtons[2]->setChecked(true);
         m_editKind->clear();
     } else {
         m_label->setText(def->headerText);
         m_label2->setText(def->secondLabel);
         m_label2->setEnabled(true);
-        m_format->addItems({QStringLiteral("Text"), QStringLiteral("Numeric"), QStringLiteral("Value")});
+        m_format->addItems({StringTable::text(10272), StringTable::text(10273), StringTable::text(10274)});
         m_format->setCurrentIndex((def->flags & GfxColumnDef::SortNumeric) ? 1
                                   : (def->flags & GfxColumnDef::SortValue) ? 2
                                                                            : 0);
         if (QAbstractButton* button = m_align->button(std::clamp(def->alignment, 0, 2)))
             button->setChecked(true);
         const int edit = def->flags & EditFlags;
-        m_editKind->setText(edit & GfxColumnDef::EditDropList   ? QStringLiteral("Drop list")
-                            : edit & GfxColumnDef::EditDropDown ? QStringLiteral("Drop down list")
-                            : edit & GfxColumnDef::EditBox      ? QStringLiteral("Edit")
+        m_editKind->setText(edit & GfxColumnDef::EditDropList   ? StringTable::text(10275)
+                            : edit & GfxColumnDef::EditDropDown ? StringTable::text(10276)
+                            : edit & GfxColumnDef::EditBox      ? StringTable::text(10277)
                                                                 : QString());
     }
     for (auto* button : m_alignButtons)

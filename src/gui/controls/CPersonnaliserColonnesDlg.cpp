@@ -1,5 +1,6 @@
 #include "controls/CPersonnaliserColonnesDlg.h"
 
+#include "app/StringTable.h"
 #include "common/OkCancel.h"
 
 #include <QDialogButtonBox>
@@ -18,13 +19,13 @@ CPersonnaliserColonnesDlg::CPersonnaliserColonnesDlg(const CGfxColumnSet& column
     : QDialog(parent)
     , m_free(new QListWidget(this))
     , m_visible(new QListWidget(this))
-    , m_add(new QPushButton(QStringLiteral("&Ajouter ->"), this))
-    , m_remove(new QPushButton(QStringLiteral("<- &Enlever"), this))
-    , m_up(new QPushButton(QStringLiteral("&Monter"), this))
-    , m_down(new QPushButton(QStringLiteral("&Descendre"), this))
+    , m_add(new QPushButton(StringTable::text(10278), this))
+    , m_remove(new QPushButton(StringTable::text(10279), this))
+    , m_up(new QPushButton(StringTable::text(10280), this))
+    , m_down(new QPushButton(StringTable::text(10281), this))
     , m_ok(nullptr)
 {
-    setWindowTitle(QStringLiteral("Personnaliser les colonnes"));
+    setWindowTitle(StringTable::text(10282));
     m_free->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_free->setSortingEnabled(true);
     m_visible->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -40,9 +41,9 @@ CPersonnaliserColonnesDlg::CPersonnaliserColonnesDlg(const CGfxColumnSet& column
             m_visible->addItem(makeItem(*def));
     }
 
-    auto* freeLabel = new QLabel(QStringLiteral("&Colonnes libres:"), this);
+    auto* freeLabel = new QLabel(StringTable::text(10283), this);
     freeLabel->setBuddy(m_free);
-    auto* visibleLabel = new QLabel(QStringLiteral("&Visualisation colonnes et ordre:"), this);
+    auto* visibleLabel = new QLabel(StringTable::text(10284), this);
     visibleLabel->setBuddy(m_visible);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
@@ -156,7 +157,7 @@ void CPersonnaliserColonnesDlg::accept()
 {
     if (m_visible->count() == 0) {
         // This box has always carried this text, whatever the language.
-        QMessageBox::information(this, windowTitle(), QStringLiteral("E' necessario inserire almeno una colonna .."));
+        QMessageBox::information(this, windowTitle(), StringTable::text(10285));
         return;
     }
     QDialog::accept();

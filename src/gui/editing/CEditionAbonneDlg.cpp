@@ -34,7 +34,7 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     , m_pictures(context.pictureFolder.isEmpty() ? DataFolder::path() : context.pictureFolder,
                  DataFiles::namesFile(context.settings))
     , m_civility(new QComboBox(this))
-    , m_print(new QCheckBox(QStringLiteral("Autoriser l'&impression"), this))
+    , m_print(new QCheckBox(StringTable::text(10200), this))
     , m_name(new QLineEdit(contact.name, this))
     , m_firstName(new QLineEdit(contact.firstName, this))
     , m_annotation(new QLineEdit(contact.annotation, this))
@@ -44,17 +44,17 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     , m_defaultPhoto(new QComboBox(this))
     , m_lists(new QListWidget(this))
     , m_frame(new PhotoFrame(this))
-    , m_defaultLabel(new QLabel(QStringLiteral("<< Photo par défaut >>"), this))
-    , m_photoButton(new QPushButton(QStringLiteral("&Photo >>>"), this))
-    , m_voiceButton(new QPushButton(QStringLiteral("Voi&x >>>"), this))
-    , m_addButton(new QPushButton(QStringLiteral("A&jouter >>>"), this))
-    , m_listsButton(new QPushButton(QStringLiteral("&Gestion des listes"), this))
-    , m_photoMenu(new QMenu(QStringLiteral("Photo"), this))
-    , m_voiceMenu(new QMenu(QStringLiteral("Voix"), this))
-    , m_addMenu(new QMenu(QStringLiteral("Ajouter"), this))
+    , m_defaultLabel(new QLabel(StringTable::text(10201), this))
+    , m_photoButton(new QPushButton(StringTable::text(10202), this))
+    , m_voiceButton(new QPushButton(StringTable::text(10203), this))
+    , m_addButton(new QPushButton(StringTable::text(10204), this))
+    , m_listsButton(new QPushButton(StringTable::text(10205), this))
+    , m_photoMenu(new QMenu(StringTable::text(10206), this))
+    , m_voiceMenu(new QMenu(StringTable::text(10207), this))
+    , m_addMenu(new QMenu(StringTable::text(10208), this))
 {
     setObjectName(QStringLiteral("CEditionAbonneDlg"));
-    setWindowTitle(correcting ? QStringLiteral("Edition d'un abonné") : StringTable::text(1003));
+    setWindowTitle(correcting ? StringTable::text(10209) : StringTable::text(1003));
 
     m_civility->setEditable(true);
     m_civility->setInsertPolicy(QComboBox::NoInsert);
@@ -89,22 +89,22 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
         fields->addWidget(field, row, 1);
         ++row;
     };
-    addRow(QStringLiteral("Ci&vilité:"), m_civility);
+    addRow(StringTable::text(10210), m_civility);
     fields->addWidget(m_print, row++, 1);
-    addRow(QStringLiteral("&Nom:"), m_name);
-    addRow(QStringLiteral("P&rénom:"), m_firstName);
-    addRow(QStringLiteral("&Annotation:"), m_annotation);
-    addRow(QStringLiteral("Pro&fession:"), m_profession);
-    addRow(QStringLiteral("&Entreprise:"), m_company);
-    addRow(QStringLiteral("&Service:"), m_service);
-    addRow(QStringLiteral("Phot&o par défaut:"), m_defaultPhoto);
+    addRow(StringTable::text(10211), m_name);
+    addRow(StringTable::text(10212), m_firstName);
+    addRow(StringTable::text(10213), m_annotation);
+    addRow(StringTable::text(10214), m_profession);
+    addRow(StringTable::text(10215), m_company);
+    addRow(StringTable::text(10216), m_service);
+    addRow(StringTable::text(10217), m_defaultPhoto);
 
     auto* right = new QVBoxLayout;
     right->addWidget(m_frame, 1);
     right->addWidget(m_defaultLabel);
     right->addWidget(m_photoButton);
     right->addWidget(m_voiceButton);
-    auto* listsLabel = new QLabel(QStringLiteral("&Listes:"), this);
+    auto* listsLabel = new QLabel(StringTable::text(10218), this);
     listsLabel->setBuddy(m_lists);
     right->addWidget(listsLabel);
     right->addWidget(m_lists, 1);
@@ -121,10 +121,10 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     for (QPushButton* b : {m_photoButton, m_voiceButton, m_addButton, m_listsButton})
         b->setAutoDefault(false);
 
-    m_addMenu->addAction(QStringLiteral("&Numéro de téléphone..."), this, &CEditionAbonneDlg::addPhone);
-    m_addMenu->addAction(QStringLiteral("&Adresse..."), this, &CEditionAbonneDlg::addAddress);
-    m_addMenu->addAction(QStringLiteral("&Date anniversaire, fête..."), this, &CEditionAbonneDlg::addDate);
-    m_addMenu->addAction(QStringLiteral("&Alarme..."), this, &CEditionAbonneDlg::addAlarm);
+    m_addMenu->addAction(StringTable::text(10219), this, &CEditionAbonneDlg::addPhone);
+    m_addMenu->addAction(StringTable::text(10220), this, &CEditionAbonneDlg::addAddress);
+    m_addMenu->addAction(StringTable::text(10221), this, &CEditionAbonneDlg::addDate);
+    m_addMenu->addAction(StringTable::text(10222), this, &CEditionAbonneDlg::addAlarm);
 
     connect(m_photoButton, &QPushButton::clicked, this, [this] { popUp(m_photoButton, m_photoMenu); });
     connect(m_voiceButton, &QPushButton::clicked, this, [this] { popUp(m_voiceButton, m_voiceMenu); });

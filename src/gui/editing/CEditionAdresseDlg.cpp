@@ -49,11 +49,11 @@ CEditionAdresseDlg::CEditionAdresseDlg(const CAdresse& address, bool editing, co
     , m_country(new QComboBox(this))
     , m_countryAtEnd(new QComboBox(this))
     , m_envelope(new QComboBox(this))
-    , m_print(new QCheckBox(QStringLiteral("Autoriser l'&impression"), this))
-    , m_html(new QCheckBox(QStringLiteral("Peut recevoir des e-mails en &HTML"), this))
+    , m_print(new QCheckBox(StringTable::text(10200), this))
+    , m_html(new QCheckBox(StringTable::text(10223), this))
 {
     setObjectName(QStringLiteral("CEditionAdresseDlg"));
-    setWindowTitle(editing ? QStringLiteral("Edition d'une adresse") : StringTable::text(1048));
+    setWindowTitle(editing ? StringTable::text(10224) : StringTable::text(1048));
 
     SubItemCombos::fillAddressTypes(m_type);
     SubItemCombos::select(m_type, address.type);
@@ -91,13 +91,13 @@ CEditionAdresseDlg::CEditionAdresseDlg(const CAdresse& address, bool editing, co
         grid->addWidget(field, row, 1);
         ++row;
     };
-    addRow(new QLabel(QStringLiteral("&Type:"), this), m_type);
-    addRow(new QLabel(QStringLiteral("&Annotation:"), this), m_annotation);
+    addRow(new QLabel(StringTable::text(10225), this), m_type);
+    addRow(new QLabel(StringTable::text(10213), this), m_annotation);
     addRow(m_firstLineLabel, m_firstLine);
-    addRow(new QLabel(QStringLiteral("A&dresse:"), this), m_text);
-    addRow(new QLabel(QStringLiteral("P&ays:"), this), m_country);
-    addRow(new QLabel(QStringLiteral("Pays en &fin d'adresse:"), this), m_countryAtEnd);
-    addRow(new QLabel(QStringLiteral("&Enveloppe par défaut:"), this), m_envelope);
+    addRow(new QLabel(StringTable::text(10226), this), m_text);
+    addRow(new QLabel(StringTable::text(10227), this), m_country);
+    addRow(new QLabel(StringTable::text(10228), this), m_countryAtEnd);
+    addRow(new QLabel(StringTable::text(10229), this), m_envelope);
     grid->addWidget(m_print, row++, 1);
     grid->addWidget(m_html, row++, 1);
 

@@ -18,12 +18,12 @@ CEditionAlarmeDlg::CEditionAlarmeDlg(const CAlarme& alarm, bool editing, QWidget
     , m_reason(new QLineEdit(alarm.reason, this))
 {
     setObjectName(QStringLiteral("CEditionAlarmeDlg"));
-    setWindowTitle(editing ? QStringLiteral("Edition d'une alarme") : StringTable::text(1133));
+    setWindowTitle(editing ? StringTable::text(10230) : StringTable::text(1133));
     m_date->setDate(alarm.date);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Date:"), m_date);
-    form->addRow(QStringLiteral("&Motif:"), m_reason);
+    form->addRow(StringTable::text(10231), m_date);
+    form->addRow(StringTable::text(10232), m_reason);
     auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -25,13 +25,13 @@ CEditionDateNaissanceDlg::CEditionDateNaissanceDlg(const CDateNaissance& date, b
     , m_record(date)
     , m_type(new QComboBox(this))
     , m_date(new DateLineEdit(true, this))
-    , m_warn(new QCheckBox(QStringLiteral("&Prévenir..."), this))
+    , m_warn(new QCheckBox(StringTable::text(10233), this))
     , m_before(new QSpinBox(this))
     , m_after(new QSpinBox(this))
     , m_annotation(new QLineEdit(date.annotation, this))
 {
     setObjectName(QStringLiteral("CEditionDateNaissanceDlg"));
-    setWindowTitle(editing ? QStringLiteral("Edition d'une date de naissance, fête...") : StringTable::text(1131));
+    setWindowTitle(editing ? StringTable::text(10234) : StringTable::text(1131));
 
     SubItemCombos::fillDateTypes(m_type);
     SubItemCombos::select(m_type, date.type);
@@ -52,14 +52,14 @@ CEditionDateNaissanceDlg::CEditionDateNaissanceDlg(const CDateNaissance& date, b
         grid->addWidget(field, row, 1, 1, 2);
         ++row;
     };
-    addRow(QStringLiteral("&Type:"), m_type);
-    addRow(QStringLiteral("&Date:"), m_date);
+    addRow(StringTable::text(10225), m_type);
+    addRow(StringTable::text(10231), m_date);
     grid->addWidget(m_warn, row++, 0, 1, 3);
     grid->addWidget(m_before, row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("...Jours AVANT..."), this), row++, 1, 1, 2);
+    grid->addWidget(new QLabel(StringTable::text(10235), this), row++, 1, 1, 2);
     grid->addWidget(m_after, row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("...Jours APRES la fête ou l'anniversaire"), this), row++, 1, 1, 2);
-    addRow(QStringLiteral("&Annotation:"), m_annotation);
+    grid->addWidget(new QLabel(StringTable::text(10236), this), row++, 1, 1, 2);
+    addRow(StringTable::text(10213), m_annotation);
 
     auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);

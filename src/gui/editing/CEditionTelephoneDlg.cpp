@@ -25,13 +25,13 @@ CEditionTelephoneDlg::CEditionTelephoneDlg(const CTelephone& phone, bool editing
     , m_number(new QLineEdit(phone.number, this))
     , m_zoneLabel(new QLabel(this))
     , m_zone(new QLineEdit(phone.zone, this))
-    , m_browse(new QPushButton(QStringLiteral("Par&courir..."), this))
+    , m_browse(new QPushButton(StringTable::text(10237), this))
     , m_country(new QComboBox(this))
     , m_numbering(new QComboBox(this))
-    , m_print(new QCheckBox(QStringLiteral("Autoriser l'&impression"), this))
+    , m_print(new QCheckBox(StringTable::text(10200), this))
 {
     setObjectName(QStringLiteral("CEditionTelephoneDlg"));
-    setWindowTitle(editing ? QStringLiteral("Edition d'un numéro de téléphone") : StringTable::text(1045));
+    setWindowTitle(editing ? StringTable::text(10238) : StringTable::text(1045));
 
     SubItemCombos::fillPhoneTypes(m_type);
     SubItemCombos::select(m_type, phone.type);
@@ -49,9 +49,9 @@ CEditionTelephoneDlg::CEditionTelephoneDlg(const CTelephone& phone, bool editing
         grid->addWidget(field, row, 1);
         ++row;
     };
-    addRow(QStringLiteral("&Type:"), m_type);
-    addRow(QStringLiteral("&Annotation:"), m_annotation);
-    addRow(QStringLiteral("&Numéro:"), m_number);
+    addRow(StringTable::text(10225), m_type);
+    addRow(StringTable::text(10213), m_annotation);
+    addRow(StringTable::text(10239), m_number);
     m_zoneLabel->setBuddy(m_zone);
     grid->addWidget(m_zoneLabel, row, 0);
     auto* zoneRow = new QHBoxLayout;
@@ -59,8 +59,8 @@ CEditionTelephoneDlg::CEditionTelephoneDlg(const CTelephone& phone, bool editing
     zoneRow->addWidget(m_browse);
     grid->addLayout(zoneRow, row, 1);
     ++row;
-    addRow(QStringLiteral("&Pays:"), m_country);
-    addRow(QStringLiteral("N&umérotation:"), m_numbering);
+    addRow(StringTable::text(10240), m_country);
+    addRow(StringTable::text(10241), m_numbering);
     grid->addWidget(m_print, row++, 1);
 
     auto* buttons = okCancelButtons(this);

@@ -16,18 +16,18 @@ CGestionListesDlg::CGestionListesDlg(ContactDocument& document, QWidget* parent)
     : QDialog(parent)
     , m_document(document)
     , m_list(new QListWidget(this))
-    , m_new(new QPushButton(QStringLiteral("&Nouvelle liste"), this))
-    , m_edit(new QPushButton(QStringLiteral("&Editer"), this))
-    , m_delete(new QPushButton(QStringLiteral("&Supprimer"), this))
+    , m_new(new QPushButton(StringTable::text(10242), this))
+    , m_edit(new QPushButton(StringTable::text(10243), this))
+    , m_delete(new QPushButton(StringTable::text(10244), this))
 {
     setObjectName(QStringLiteral("CGestionListesDlg"));
-    setWindowTitle(QStringLiteral("Gestion des listes d'abonnés"));
-    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    setWindowTitle(StringTable::text(10245));
+    auto* close = new QPushButton(StringTable::text(10246), this);
     for (QPushButton* b : {m_new, m_edit, m_delete, close})
         b->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Listes:"), this);
+    auto* label = new QLabel(StringTable::text(10218), this);
     label->setBuddy(m_list);
     layout->addWidget(label, 0, 0);
     layout->addWidget(m_list, 1, 0, 5, 1);
@@ -103,7 +103,7 @@ void CGestionListesDlg::editList()
         return;
     QString name = m_document.lists[row].name;
     for (;;) {
-        CNomListeDlg dialog(name, QStringLiteral("Correction d'une liste d'abonnés"), this);
+        CNomListeDlg dialog(name, StringTable::text(10247), this);
         {
             if (ModalGuard::exec(dialog) != QDialog::Accepted)
                 return;

@@ -17,11 +17,11 @@ CIntituleCleDlg::CIntituleCleDlg(const QString& title, bool editing, QWidget* pa
     , m_edit(new QLineEdit(title.left(Limits::MaxKeyTitleLength), this))
 {
     setObjectName(QStringLiteral("CIntituleCleDlg"));
-    setWindowTitle(editing ? QStringLiteral("Renommer une clé ou mot de passe") : StringTable::text(1041));
+    setWindowTitle(editing ? StringTable::text(10248) : StringTable::text(1041));
     m_edit->setMaxLength(Limits::MaxKeyTitleLength);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Intitulé:"), m_edit);
+    form->addRow(StringTable::text(10249), m_edit);
     auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -19,7 +19,7 @@ CNomListeDlg::CNomListeDlg(const QString& name, const QString& title, QWidget* p
     setWindowTitle(title);
     m_edit->setMaxLength(ListEditing::MaxNameLength);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Nom de la liste:"), m_edit);
+    form->addRow(StringTable::text(10250), m_edit);
     auto* buttons = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

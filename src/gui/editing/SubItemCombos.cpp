@@ -1,7 +1,8 @@
 #include "editing/SubItemCombos.h"
 
-#include "data/Collation.h"
+#include "app/StringTable.h"
 #include "common/ZorvikIcons.h"
+#include "data/Collation.h"
 #include "telephony/CountryTable.h"
 
 #include <QComboBox>
@@ -11,12 +12,13 @@ namespace SubItemCombos {
 
 namespace {
 
-void fill(QComboBox* combo, const QList<QIcon>& icons, std::initializer_list<const char16_t*> labels)
+// labels: string table texts, one per value from 0.
+void fill(QComboBox* combo, const QList<QIcon>& icons, std::initializer_list<int> labels)
 {
     combo->clear();
     int value = 0;
-    for (const char16_t* label : labels) {
-        combo->addItem(value < icons.size() ? icons[value] : QIcon(), QString::fromUtf16(label), value);
+    for (int label : labels) {
+        combo->addItem(value < icons.size() ? icons[value] : QIcon(), StringTable::text(label), value);
         ++value;
     }
 }
@@ -25,33 +27,27 @@ void fill(QComboBox* combo, const QList<QIcon>& icons, std::initializer_list<con
 
 void fillPhoneTypes(QComboBox* combo)
 {
-    fill(combo, ZorvikIcons::phoneTypeImages(),
-         {u"Numéro de téléphone générique", u"Domicile, maison secondaire", u"Lieu de travail",
-          u"Téléphone cellulaire portable", u"Récepteur de radio-messagerie", u"F.A.X.", u"Répondeur automatique",
-          u"Serveur, réseau", u"Contact Internet (ICQ...)"});
+    fill(combo, ZorvikIcons::phoneTypeImages(), {10300, 10301, 10302, 10303, 10304, 10305, 10306, 10307, 10308});
 }
 
 void fillAddressTypes(QComboBox* combo)
 {
-    fill(combo, ZorvikIcons::addressTypeImages(),
-         {u"Adresse postale générique", u"Domicile, maison secondaire", u"Lieu de travail", u"E-mail", u"Page Web"});
+    fill(combo, ZorvikIcons::addressTypeImages(), {10309, 10301, 10302, 10310, 10311});
 }
 
 void fillDateTypes(QComboBox* combo)
 {
-    fill(combo, ZorvikIcons::dateTypeImages(),
-         {u"Date de naissance", u"Fête", u"Autre date marquante", u"Autre fête"});
+    fill(combo, ZorvikIcons::dateTypeImages(), {10312, 10313, 10314, 10315});
 }
 
 void fillNumberingRules(QComboBox* combo)
 {
-    fill(combo, ZorvikIcons::numberingRuleImages(),
-         {u"Normale", u"Ne pas utiliser zone et pays", u"Appels locaux par l'interurbain"});
+    fill(combo, ZorvikIcons::numberingRuleImages(), {10316, 10317, 10318});
 }
 
 void fillCountryAtEnd(QComboBox* combo)
 {
-    fill(combo, ZorvikIcons::countryAtEndImages(), {u"Non", u"Oui, Normal", u"Oui, Majuscules"});
+    fill(combo, ZorvikIcons::countryAtEndImages(), {10319, 10320, 10321});
 }
 
 void select(QComboBox* combo, int value)

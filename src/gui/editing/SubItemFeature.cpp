@@ -185,6 +185,8 @@ void registerDoubleClicks(CommandRegistry& registry)
         } else if (column == 3) {
             if (SubItemEditing::cycleNumberingRule(phone))
                 host.changed(Change::SubItems, row);
+        } else if (column == 1 || column == 4) {
+            host.runCommand(Cmd::Call);
         } else if (column >= 5 && column <= 7) {
             host.runCommand(Cmd::EditSubItem);
         }

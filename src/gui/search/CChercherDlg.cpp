@@ -1,5 +1,6 @@
 #include "search/CChercherDlg.h"
 
+#include "app/StringTable.h"
 #include "data/ContactDocument.h"
 #include "common/DateLineEdit.h"
 #include "editing/ListEditing.h"
@@ -30,27 +31,22 @@ CChercherDlg::CChercherDlg(ContactDocument& document, const ContactSearch::Conte
     , m_text(new QLineEdit(this))
     , m_date(new DateLineEdit(true, this))
     , m_lists(new QListWidget(this))
-    , m_search(new QPushButton(QStringLiteral("Chercher"), this))
-    , m_reset(new QPushButton(QStringLiteral("R.A.&Z."), this))
-    , m_close(new QPushButton(QStringLiteral("Fermer"), this))
+    , m_search(new QPushButton(StringTable::text(10251), this))
+    , m_reset(new QPushButton(StringTable::text(10252), this))
+    , m_close(new QPushButton(StringTable::text(10246), this))
 {
     setObjectName(QStringLiteral("CChercherDlg"));
-    setWindowTitle(QStringLiteral("Chercher..."));
+    setWindowTitle(StringTable::text(10253));
     setModal(false);
 
-    static const char16_t* const labels[] = {
-        u"&Contient le texte:", u"&Ne contient pas le texte:", u"&Antérieure à...", u"&Egale à...",
-        u"P&ostérieure à...", u"Ann&iversaire ou fête identique à...", u"&Dans (Et):", u"Dans (O&u):",
-        u"&Pas dans:"};
+    // The criteria's texts, in the order of SearchCriterion's kinds.
     auto* group = new QButtonGroup(this);
     for (int kind = 0; kind <= SearchCriterion::NotIn; ++kind) {
-        m_radios[kind] = new QRadioButton(QString::fromUtf16(labels[kind]), this);
+        m_radios[kind] = new QRadioButton(StringTable::text(10330 + kind), this);
         group->addButton(m_radios[kind], kind);
     }
-    static const char16_t* const groupLabels[] = {u"A&bonné (prof., notes...)", u"Ad&resses",
-                                                  u"Nu&méros de téléphone", u"Clés de &sécurité"};
     for (int i = 0; i < 4; ++i) {
-        m_groups[i] = new QCheckBox(QString::fromUtf16(groupLabels[i]), this);
+        m_groups[i] = new QCheckBox(StringTable::text(10340 + i), this);
         m_groups[i]->setChecked(true);
     }
     m_radios[SearchCriterion::Contains]->setChecked(true);
@@ -61,25 +57,25 @@ CChercherDlg::CChercherDlg(ContactDocument& document, const ContactSearch::Conte
         item->setCheckState(Qt::Unchecked);
     }
 
-    auto* textBox = new QGroupBox(QStringLiteral("Texte"), this);
+    auto* textBox = new QGroupBox(StringTable::text(10254), this);
     auto* textLayout = new QGridLayout(textBox);
     textLayout->addWidget(m_radios[SearchCriterion::Contains], 0, 0);
     textLayout->addWidget(m_radios[SearchCriterion::DoesNotContain], 0, 1);
     textLayout->addWidget(m_text, 1, 0, 1, 2);
-    auto* dataBox = new QGroupBox(QStringLiteral("Données recherchées"), this);
+    auto* dataBox = new QGroupBox(StringTable::text(10255), this);
     auto* dataLayout = new QGridLayout(dataBox);
     for (int i = 0; i < 4; ++i)
         dataLayout->addWidget(m_groups[i], i / 2, i % 2);
     textLayout->addWidget(dataBox, 2, 0, 1, 2);
 
-    auto* dateBox = new QGroupBox(QStringLiteral("Date de naissance, fête..."), this);
+    auto* dateBox = new QGroupBox(StringTable::text(10256), this);
     auto* dateLayout = new QGridLayout(dateBox);
     for (int kind = SearchCriterion::DateBefore; kind <= SearchCriterion::SameDayAndMonth; ++kind)
         dateLayout->addWidget(m_radios[kind], (kind - SearchCriterion::DateBefore) / 2,
                               (kind - SearchCriterion::DateBefore) % 2);
     dateLayout->addWidget(m_date, 2, 0, 1, 2);
 
-    auto* listBox = new QGroupBox(QStringLiteral("Listes"), this);
+    auto* listBox = new QGroupBox(StringTable::text(10257), this);
     auto* listLayout = new QVBoxLayout(listBox);
     auto* listRadios = new QHBoxLayout;
     for (int kind = SearchCriterion::InAll; kind <= SearchCriterion::NotIn; ++kind)

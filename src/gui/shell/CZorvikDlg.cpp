@@ -280,7 +280,7 @@ void CZorvikDlg::buildPanel()
     setCentralWidget(m_panel);
     m_list = new ContactListView(*m_session, *m_clock, m_panel);
     m_contact = new ContactPanel(m_panel);
-    m_pages = new TabPages(m_session->document(), [this] { return m_shownContact; }, m_panel);
+    m_pages = new TabPages(m_session->document(), m_settings, [this] { return m_shownContact; }, m_panel);
 
     // The six tab titles must fit the tab control at the smallest size: with a font wider than
     // the one the window was designed for, the whole panel grows in proportion.
@@ -323,6 +323,13 @@ void CZorvikDlg::buildPanel()
         setModified();
     });
     connect(m_pages, &TabPages::keyCommand, this, &CZorvikDlg::runCommand);
+    connect(m_pages, &TabPages::dossierStored, this, [this](const QString& value) {
+        auto& contacts = document().contacts;
+        if (m_shownContact < 0 || m_shownContact >= contacts.size())
+            return;
+        contacts[m_shownContact].dossier = value;
+        setModified();
+    });
 
     setTabOrder(m_list->filter(), m_list->list());
     setTabOrder(m_list->list(), m_contact->profession());
@@ -370,10 +377,18 @@ void CZorvikDlg::saveColumnLayouts()
         lists[i]->save(m_settings, listNames()[i]);
 }
 
+DocumentPrompts& CZorvikDlg::prompts()
+{
+    return *m_prompts;
+}
+
 void CZorvikDlg::loadCountries()
 {
     const IniFile names(DataFiles::namesFile(m_settings));
-    const auto result = m_countries.load(DataFiles::countryFile(m_settings), names);
+    const QString path = DataFiles::countryFile(m_settings);
+    const auto result = m_countries.load(path, names);
+    const bool unread = result == CountryTable::Result::CannotOpen || result == CountryTable::Result::BadFormat;
+    m_countries.fileName = unread ? QString() : path;
     if (result != CountryTable::Result::Ok)
         m_prompts->showMessage(CountryTable::messageId(result), DocumentPrompts::Icon::Warning);
     m_session->setConversionProvider(OldCountries::provider(m_countries.countries, DataFiles::oldCountriesFile()));
@@ -544,6 +559,8 @@ void CZorvikDlg::commitPendingEdits()
     auto& contacts = document().contacts;
     if (m_shownContact < 0 || m_shownContact >= contacts.size())
         return;
+    // The dossier reports its own change (see above) before the fields are read.
+    m_pages->storeDossier();
     CAbonne& c = contacts[m_shownContact];
     const bool fields = m_contact->store(c);
     const bool key = m_pages->storeKey(c);

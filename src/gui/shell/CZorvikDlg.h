@@ -59,6 +59,9 @@ public:
     DocumentSession& session() override { return *m_session; }
     SettingsStore& settings() override { return m_settings; }
     const CountryTable& countries() const override { return m_countries; }
+    CountryTable& countryTable() override { return m_countries; }
+    void reloadCountries() override { loadCountries(); }
+    DocumentPrompts& prompts() override;
     const Clock& clock() const override { return *m_clock; }
     CommandState state() const override;
     void commitPendingEdits() override;

@@ -145,7 +145,9 @@ void ContactListView::select(int index)
     m_contacts->clearSelection();
     const int row = index < 0 ? -1 : m_contacts->rowOfItemData(index);
     if (row < 0) {
-        m_contacts->selectionModel()->clearCurrentIndex();
+        // Set as the view's own choice, so that gaining the focus does not make the first row
+        // current behind the user's back.
+        m_contacts->setCurrentIndex(QModelIndex());
         emit showRequested(-1);
         return;
     }

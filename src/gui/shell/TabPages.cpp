@@ -5,6 +5,7 @@
 #include "common/ZorvikIcons.h"
 #include "controls/CGfxListControl.h"
 #include "data/ContactDocument.h"
+#include "dossier/DossierEditor.h"
 #include "lists/ListRows.h"
 #include "telephony/CountryTable.h"
 
@@ -22,10 +23,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TabPages::TabPages(const ContactDocument& document, std::function<int()> shown, QWidget* panel)
+TabPages::TabPages(const ContactDocument& document, SettingsStore& settings, std::function<int()> shown,
+                   QWidget* panel)
     : QObject(panel)
     , m_document(document)
     , m_shown(std::move(shown))
+    , m_settings(settings)
 {
     m_tabs = new QTabWidget(panel);
     // At the smallest size the six tabs share the width rather than scroll.
@@ -121,32 +124,16 @@ QWidget* TabPages::buildDossierPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(3, 3, 3, 3);
-    auto* bar = new QHBoxLayout;
-    m_fontBox = new QFontComboBox(page);
-    m_sizeBox = new QComboBox(page);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-        m_sizeBox->addItem(QString::number(size));
-    m_sizeBox->setCurrentText(QStringLiteral("10"));
-    m_formatBar = new QToolBar(page);
-    m_formatBar->setIconSize(QSize(16, 16));
-    for (int text : {10057, 10058, 10059}) {
-        const QString name = StringTable::text(text);
-        QAction* act = m_formatBar->addAction(name.left(1));
-        act->setToolTip(name);
-    }
-    bar->addWidget(m_fontBox, 3);
-    bar->addWidget(m_sizeBox, 1);
-    bar->addWidget(m_formatBar, 3);
-    m_dossier = new QTextEdit(page);
-    m_dossier->setReadOnly(true);
-    m_dossier->setAcceptRichText(false);
-    // Shown as plain text and read only: the dossier's own editor edits it.
-    m_fontBox->setEnabled(false);
-    m_sizeBox->setEnabled(false);
-    m_formatBar->setEnabled(false);
-    layout->addLayout(bar);
+    m_dossier = new DossierEditor(m_settings, page);
     layout->addWidget(m_dossier);
+    connect(m_dossier, &DossierEditor::dossierStored, this, &TabPages::dossierStored);
+    connect(m_dossier, &DossierEditor::contentChanged, this, &TabPages::updateDossierIcon);
     return page;
+}
+
+void TabPages::storeDossier()
+{
+    m_dossier->store();
 }
 
 QWidget* TabPages::buildListsPage()
@@ -294,17 +281,13 @@ void TabPages::show()
     const CAbonne* c = shownContact();
     m_filling = true;
     if (!c) {
-        m_dossier->clear();
+        m_dossier->showDossier(false, QString());
         m_keyTitles->clear();
         m_keyText->clear();
         for (int i = 0; i < m_listsCheck->count(); ++i)
             m_listsCheck->item(i)->setCheckState(Qt::Unchecked);
     } else {
-        // A rich-text dossier is shown by the dossier's own editor, not as its RTF source.
-        if (c->dossierIsRichText())
-            m_dossier->clear();
-        else
-            m_dossier->setPlainText(c->dossier);
+        m_dossier->showDossier(true, c->dossier);
         const auto& lists = m_document.lists;
         for (int i = 0; i < m_listsCheck->count() && i < lists.size(); ++i)
             m_listsCheck->item(i)->setCheckState(c->isMemberOf(lists[i].bit) ? Qt::Checked : Qt::Unchecked);
@@ -314,14 +297,12 @@ void TabPages::show()
         m_keyText->setPlainText(c->keys.isEmpty() ? QString() : c->keys.first().secret);
     }
     m_filling = false;
-    updateDossierIcon();
+    updateDossierIcon(c && !c->dossier.isEmpty());
 }
 
-void TabPages::updateDossierIcon()
+void TabPages::updateDossierIcon(bool hasContent)
 {
-    const CAbonne* c = shownContact();
-    const bool full = c && !c->dossier.isEmpty();
-    m_tabs->setTabIcon(CommandState::TabDossier, ZorvikIcons::tabImages()[full ? 6 : 3]);
+    m_tabs->setTabIcon(CommandState::TabDossier, ZorvikIcons::tabImages()[hasContent ? 6 : 3]);
 }
 
 void TabPages::refreshSubItems(const CountryTable& countries, bool symbolise, const QDateTime& now)
@@ -408,9 +389,9 @@ bool TabPages::selectAllIn(QWidget* focus) const
         m_keyText->ensureCursorVisible();
         return true;
     }
-    if (focus == m_dossier) {
-        m_dossier->selectAll();
-        m_dossier->ensureCursorVisible();
+    if (focus == m_dossier->textEdit()) {
+        m_dossier->textEdit()->selectAll();
+        m_dossier->textEdit()->ensureCursorVisible();
         return true;
     }
     return false;

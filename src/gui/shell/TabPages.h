@@ -17,6 +17,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class DossierEditor;
+class SettingsStore;
 class QTabWidget;
 class QTextEdit;
 class QToolBar;
@@ -28,7 +30,7 @@ class TabPages : public QObject
     Q_OBJECT
 public:
     // shown gives the index of the contact shown on the right side, -1 for none.
-    TabPages(const ContactDocument& document, std::function<int()> shown, QWidget* panel);
+    TabPages(const ContactDocument& document, SettingsStore& settings, std::function<int()> shown, QWidget* panel);
 
     QTabWidget* tabs() const { return m_tabs; }
     void declareColumns();
@@ -60,6 +62,9 @@ public:
     bool storeKey(CAbonne& contact) const;
     void selectTab(int tab);
     bool selectAllIn(QWidget* focus) const;
+    // Writes out what is being typed in the dossier; dossierStored follows when it changed.
+    void storeDossier();
+    DossierEditor* dossier() const { return m_dossier; }
 
 signals:
     void selectionChanged();
@@ -70,6 +75,8 @@ signals:
     // The lists mask the "Listes" tab's check marks give.
     void listsChecked(quint64 mask);
     void keyCommand(int id);
+    // The shown contact's dossier has a new stored value.
+    void dossierStored(const QString& value);
 
 private:
     QWidget* buildPhonesPage();
@@ -79,7 +86,7 @@ private:
     QWidget* buildListsPage();
     QWidget* buildKeysPage();
     CGfxListControl* makeSubList(QWidget* page, const QString& name);
-    void updateDossierIcon();
+    void updateDossierIcon(bool hasContent);
     const CAbonne* shownContact() const;
 
     const ContactDocument& m_document;
@@ -91,10 +98,8 @@ private:
     CGfxListControl* m_alarms = nullptr;
     QRadioButton* m_datesRadio = nullptr;
     QRadioButton* m_alarmsRadio = nullptr;
-    QFontComboBox* m_fontBox = nullptr;
-    QComboBox* m_sizeBox = nullptr;
-    QToolBar* m_formatBar = nullptr;
-    QTextEdit* m_dossier = nullptr;
+    SettingsStore& m_settings;
+    DossierEditor* m_dossier = nullptr;
     QListWidget* m_listsCheck = nullptr;
     QComboBox* m_keyTitles = nullptr;
     QPlainTextEdit* m_keyText = nullptr;

@@ -49,8 +49,10 @@ public:
     // Runs the command through the registry, as the window does.
     bool run(int id) { return m_registry.run(*this, id); }
     bool enabled(int id) { return m_registry.isEnabled(id, state()); }
-    ScriptedPrompts& prompts() { return m_prompts; }
-    CountryTable& countryTable() { return m_countries; }
+    ScriptedPrompts& prompts() override { return m_prompts; }
+    CountryTable& countryTable() override { return m_countries; }
+    void reloadCountries() override { ++countryReloads; }
+    int countryReloads = 0;
     FixedClock& fixedClock() { return m_clock; }
     QWidget& parentWidget() { return *m_parent; }
 

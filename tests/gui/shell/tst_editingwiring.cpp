@@ -1,5 +1,5 @@
 // The sub-item commands and the search window reached from the main window, as a user does.
-#include "window_helper.h"
+#include "WindowFixture.h"
 
 #include "ModalDriver.h"
 

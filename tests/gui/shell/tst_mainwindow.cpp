@@ -1,4 +1,4 @@
-#include "window_helper.h"
+#include "WindowFixture.h"
 
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"

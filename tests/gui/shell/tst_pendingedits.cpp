@@ -1,11 +1,10 @@
 // What is typed in the contact's fields reaches the contact before any command runs, whether the
 // command comes from a menu, a key, a toolbar button, a tab button or a double click.
-#include "window_helper.h"
+#include "WindowFixture.h"
 
 #include "ModalDriver.h"
 #include "WidgetTyping.h"
 
-#include "Features.h"
 #include "app/SettingsStore.h"
 #include "common/CommandTable.h"
 #include "controls/CGfxListControl.h"
@@ -36,15 +35,8 @@ private:
 
     std::unique_ptr<CZorvikDlg> openFixture(const QString& name)
     {
-        const QString file = WindowFixture::writeSmallFile(m_dir.filePath(name));
-        auto window = std::make_unique<CZorvikDlg>(*m_settings, &m_chooser, &m_clock);
-        registerAllFeatures(window->registry());
-        window->initialise(1, file);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
-        return window;
+        return WindowFixture::openWindow(*m_settings, m_chooser, m_clock,
+                                         WindowFixture::writeSmallFile(m_dir.filePath(name)));
     }
     static int indexOf(const CZorvikDlg& window, const QString& name)
     {

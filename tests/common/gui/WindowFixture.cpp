@@ -1,9 +1,12 @@
-#include "window_helper.h"
+#include "WindowFixture.h"
 
+#include "Features.h"
 #include "data/ContactFile.h"
+#include "shell/CZorvikDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 QString FakeFileChooser::openFile(QWidget*, const DocumentPrompts::FileQuestion&)
@@ -67,6 +70,19 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString* text)
             box->reject();
     });
     timer->start();
+}
+
+std::unique_ptr<CZorvikDlg> openWindow(SettingsStore& settings, FileChooser& chooser, const Clock& clock,
+                                       const QString& file)
+{
+    auto window = std::make_unique<CZorvikDlg>(settings, &chooser, &clock);
+    registerAllFeatures(window->registry());
+    window->initialise(file.isEmpty() ? 0 : 1, file);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("window not active");
+    return window;
 }
 
 } // namespace WindowFixture

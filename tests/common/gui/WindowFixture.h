@@ -1,11 +1,16 @@
 #pragma once
 
-#include "data/ContactDocument.h"
 #include "common/FileChooser.h"
+#include "data/ContactDocument.h"
 
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class CZorvikDlg;
+class Clock;
+class SettingsStore;
 
 // Answers the file dialogs of the window from a list of paths, in order; an empty path cancels.
 class FakeFileChooser : public FileChooser
@@ -25,4 +30,8 @@ ContactDocument smallDocument();
 QString writeSmallFile(const QString& path);
 // Presses that button of the next message box that opens; returns at once.
 void answerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
+// The main window as the program makes it, with every feature registered, on the test's
+// settings, file chooser and clock; opened on the file when one is given; shown and active.
+std::unique_ptr<CZorvikDlg> openWindow(SettingsStore& settings, FileChooser& chooser, const Clock& clock,
+                                       const QString& file = {});
 } // namespace WindowFixture
