@@ -12,6 +12,7 @@
 #include "Features.h"
 #include "preferences/PreferencesFeature.h"
 #include "shell/CZorvikDlg.h"
+#include "telephony/TelephonyFeature.h"
 #include "common/ZorvikIcons.h"
 
 #include <QApplication>
@@ -50,6 +51,10 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // A `tel:` link from the desktop goes to the copy already running, when there is one.
+    const QString telLink = TelephonyFeature::takeTelLink(arguments);
+    if (!telLink.isEmpty() && TelephonyFeature::forwardOrKeepTelLink(telLink))
+        return 0;
     const CommandLine command = CommandLine::parse(arguments);
     if (command.autorun) {
         AutorunLauncher().launch(AutorunList::read(settings), QApplication::applicationFilePath());

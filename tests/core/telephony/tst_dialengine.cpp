@@ -1,14 +1,10 @@
 #include "telephony/DialEngine.h"
 #include "telephony/SerialModemPort.h"
 
+#include "PseudoTerminal.h"
 #include "telephony_helper.h"
 
 #include <QtTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,51 +14,6 @@ DialSettings modemDefaults()
     s.device = DialSettings::Modem;
     return s;
 }
-
-// The master side of a pseudo-terminal: the engine opens the slave as its modem.
-class PseudoTerminal
-{
-public:
-    PseudoTerminal()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
-            if (const char* name = ptsname(m_master))
-                m_slave = QString::fromLocal8Bit(name);
-        }
-    }
-    ~PseudoTerminal()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool isValid() const { return m_master >= 0 && !m_slave.isEmpty(); }
-    QString slave() const { return m_slave; }
-
-    // Reads until `count` bytes have come or nothing more comes for a while.
-    QByteArray read(qsizetype count)
-    {
-        QByteArray out;
-        while (out.size() < count) {
-            pollfd p{m_master, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0 || !(p.revents & POLLIN))
-                break;
-            char buffer[256];
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            out.append(buffer, n);
-        }
-        return out;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
 
 } // namespace
 

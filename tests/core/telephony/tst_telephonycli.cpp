@@ -1,9 +1,6 @@
-#include <QtTest>
+#include "PseudoTerminal.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <QtTest>
 
 namespace {
 
@@ -114,10 +111,10 @@ private slots:
 
     void dialOnPseudoTerminal()
     {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
+        PseudoTerminal modem;
+        if (!modem.isValid())
             QSKIP("no pseudo-terminal on this system");
-        const QString slave = QString::fromLocal8Bit(ptsname(master));
+        const QString slave = modem.slave();
         // Short delays keep the countdown to a few ticks.
         const QString ini =
             settingsFile(QStringLiteral("dial.ini"),
@@ -128,19 +125,8 @@ private slots:
         process.start(kCli,
                       {QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
                        slave, QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("01 23,4")});
-        QByteArray received;
-        while (!received.endsWith("ATH0\r")) {
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0 || !(p.revents & POLLIN))
-                break;
-            char buffer[64];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            received.append(buffer, n);
-        }
+        const QByteArray received = modem.read(15, 5000);
         QVERIFY(process.waitForFinished(10000));
-        ::close(master);
         QCOMPARE(received, QByteArray("ATD0123,4\rATH0\r"));
         QCOMPARE(process.exitCode(), 0);
     }

@@ -1,0 +1,197 @@
+#include "telephony/TelephonyFeature.h"
+
+#include "app/SettingsStore.h"
+#include "app/StringTable.h"
+#include "app/DataFiles.h"
+#include "common/CommandHost.h"
+#include "common/CommandRegistry.h"
+#include "common/ModalGuard.h"
+#include "data/CAbonne.h"
+#include "telephony/CAppelTelephoniqueDlg.h"
+#include "telephony/CListePaysDlg.h"
+#include "telephony/CParametresTelephoniquesDlg.h"
+#include "telephony/CommandPhone.h"
+#include "telephony/CountryEditing.h"
+#include "telephony/CountryTable.h"
+#include "telephony/TelLink.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+constexpr int kInvalidTelLinkText = 20700;
+// A link longer than this is no phone number: what a peer sends is cut there.
+constexpr qint64 kMaxLinkBytes = 1024;
+constexpr int kForwardTimeoutMs = 1000;
+
+QString g_pendingLink;
+
+QString serverName()
+{
+    return QStringLiteral("zorvik-tel-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
+}
+
+int exec(QDialog& dialog)
+{
+    return ModalGuard::exec(dialog);
+}
+
+void call(CommandHost& host)
+{
+    const CommandState state = host.state();
+    const auto& contacts = host.document().contacts;
+    if (!state.hasCurrent() || state.subList != SubList::Phones)
+        return;
+    const CAbonne& contact = contacts.at(state.current);
+    if (state.subFocused < 0 || state.subFocused >= contact.phones.size())
+        return;
+    const CTelephone& phone = contact.phones.at(state.subFocused);
+    if (phone.type == CTelephone::Command) {
+        // The zone holds the command line of a messaging program; a failed start is not reported.
+        CommandPhone::start(phone.zone);
+        return;
+    }
+    if (phone.type >= CTelephone::Command)
+        return;
+    CallRequest request;
+    request.number = phone.number;
+    request.zone = phone.zone;
+    request.countryId = phone.countryId;
+    request.rule = phone.numberingRule;
+    CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
+    exec(dialog);
+}
+
+void manualCall(CommandHost& host, const CallRequest& request)
+{
+    CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
+    exec(dialog);
+}
+
+CallRequest manualRequest(const SettingsStore& settings)
+{
+    CallRequest request;
+    request.manual = true;
+    request.zone = settings.setting(QStringLiteral("DefaultZoneTel"), QString());
+    request.countryId = settings.setting(QStringLiteral("DefaultPaysTel"), 0);
+    request.rule = settings.setting(QStringLiteral("RegleNumerotation"), 0);
+    return request;
+}
+
+void countryList(CommandHost& host)
+{
+    CountryTable& table = host.countryTable();
+    CListePaysDlg dialog(table, DataFiles::namesFile(host.settings()), host.dialogParent());
+    exec(dialog);
+    // Written whether or not anything changed, as the country list always did.
+    CountryEditing::saveCountryFile(table, table.fileName, host.settings(), host.prompts());
+    host.changed(CommandHost::Change::SubItems, host.state().subFocused, false);
+}
+
+void phoneSettings(CommandHost& host)
+{
+    CParametresTelephoniquesDlg dialog(host.countries(), host.settings(), host.dialogParent());
+    exec(dialog);
+}
+
+void openTelLink(CommandHost& host, const QString& uri)
+{
+    QWidget* window = host.dialogParent();
+    if (window) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    const qint32 caller = host.settings().setting(QStringLiteral("ParamsTelPays"), 0);
+    const TelLink link = TelLink::parse(uri, host.countries(), caller);
+    if (!link.isValid()) {
+        // The link is shown as plain text: whatever markup it carries stays visible and inert.
+        QMessageBox box(QMessageBox::Warning, StringTable::text(57344),
+                        StringTable::text(kInvalidTelLinkText).arg(uri.left(80)), QMessageBox::Ok, window);
+        box.setObjectName(QStringLiteral("prompt%1").arg(kInvalidTelLinkText));
+        box.setTextFormat(Qt::PlainText);
+        ModalGuard::Scope guard;
+        box.exec();
+        return;
+    }
+    CallRequest request;
+    request.manual = true;
+    request.number = link.number;
+    request.zone = link.zone;
+    request.countryId = link.countryId;
+    request.rule = link.rule;
+    manualCall(host, request);
+}
+
+// Listens for the links that later starts of the program hand over, so that one window serves
+// them all. Only the user's own processes may connect.
+void listenForTelLinks(CommandHost& host)
+{
+    auto* server = new QLocalServer(host.dialogParent());
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(serverName())) {
+        // A socket left by a copy that crashed: nobody answers on it any more.
+        QLocalServer::removeServer(serverName());
+        server->listen(serverName());
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, &host] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &host] {
+                if (!socket->canReadLine() && socket->bytesAvailable() < kMaxLinkBytes)
+                    return;
+                const QString uri = QString::fromUtf8(socket->readLine(kMaxLinkBytes)).trimmed();
+                socket->disconnectFromServer();
+                QMetaObject::invokeMethod(
+                    host.dialogParent(), [&host, uri] { openTelLink(host, uri); }, Qt::QueuedConnection);
+            });
+        }
+    });
+}
+
+} // namespace
+
+namespace TelephonyFeature {
+
+QString takeTelLink(QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (TelLink::looksLikeTelLink(arguments.at(i)))
+            return arguments.takeAt(i);
+    }
+    return {};
+}
+
+bool forwardOrKeepTelLink(const QString& uri)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (socket.waitForConnected(kForwardTimeoutMs)) {
+        socket.write(uri.left(kMaxLinkBytes / 4).toUtf8() + '\n');
+        if (socket.waitForBytesWritten(kForwardTimeoutMs))
+            return true;
+    }
+    g_pendingLink = uri;
+    return false;
+}
+
+void registerCommands(CommandRegistry& registry)
+{
+    registry.add(Cmd::Call, call);
+    registry.add(Cmd::Telephone, [](CommandHost& host) { manualCall(host, manualRequest(host.settings())); });
+    registry.add(Cmd::CountryList, countryList);
+    registry.add(Cmd::PhoneSettings, phoneSettings);
+    registry.addSetup([](CommandHost& host) {
+        listenForTelLinks(host);
+        if (!g_pendingLink.isEmpty()) {
+            const QString uri = std::exchange(g_pendingLink, QString());
+            QMetaObject::invokeMethod(
+                host.dialogParent(), [&host, uri] { openTelLink(host, uri); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+} // namespace TelephonyFeature
