@@ -1,0 +1,77 @@
+#include "printing/EnvelopeFormatsStore.h"
+
+#include "app/SettingsStore.h"
+#include "app/StringTable.h"
+#include "printing/PrintOutput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QStandardPaths>
+
+EnvelopeFormatsStore& EnvelopeFormatsStore::instance()
+{
+    static EnvelopeFormatsStore store;
+    return store;
+}
+
+QPrinter& EnvelopeFormatsStore::currentPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+void EnvelopeFormatsStore::load(const SettingsStore& settings, QWidget* parent)
+{
+    path = EnvelopeFormats::configuredPath(settings);
+    QFileInfo info(path);
+    if (!info.isReadable()) {
+        path.clear();
+        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(1069));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const EnvelopeFormats::Result result = formats.load(path);
+    QApplication::restoreOverrideCursor();
+    if (result == EnvelopeFormats::Result::Ok)
+        return;
+    if (result == EnvelopeFormats::Result::CannotOpen)
+        formats.formats.clear();
+    path.clear();
+    QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(EnvelopeFormats::messageId(result)));
+}
+
+bool EnvelopeFormatsStore::save(SettingsStore& settings, QWidget* parent)
+{
+    const QFileInfo info(path);
+    const bool writable = !path.isEmpty()
+        && (info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable());
+    if (!writable) {
+        QString chosen = testSavePath;
+        if (chosen.isEmpty()) {
+            const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+            QDir().mkpath(folder);
+            chosen = QFileDialog::getSaveFileName(
+                parent, QString(), folder + QLatin1Char('/') + QString::fromLatin1(EnvelopeFormats::DefaultFileName),
+                PrintOutput::qtFilter(StringTable::text(1068)));
+        }
+        if (chosen.isEmpty())
+            return false;
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QStringLiteral(".zke");
+        path = chosen;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const EnvelopeFormats::Result result = formats.save(path);
+    QApplication::restoreOverrideCursor();
+    if (result != EnvelopeFormats::Result::Ok) {
+        path.clear();
+        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(1071));
+        return false;
+    }
+    settings.setSetting(QStringLiteral("EnveloppesFile"), path);
+    return true;
+}

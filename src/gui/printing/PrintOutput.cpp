@@ -1,0 +1,155 @@
+#include "printing/PrintOutput.h"
+
+#include "app/StringTable.h"
+#include "printing/EnvelopeFormatsStore.h"
+#include "printing/PageRenderer.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSvgRenderer>
+
+static void initPrintingIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace PrintOutput {
+
+void paintIcon(QPainter& painter, const QRectF& square, int iconId)
+{
+    static const char* const phones[] = {"ph-generic", "ph-home", "ph-work", "ph-mobile", "ph-pager",
+                                         "ph-fax", "ph-answering", "ph-server", "ph-command"};
+    static const char* const addresses[] = {"ad-postal", "ad-home", "ad-work", "ad-email", "ad-web"};
+    const char* name = nullptr;
+    if (iconId >= 200 && iconId < 209)
+        name = phones[iconId - 200];
+    else if (iconId >= 250 && iconId < 255)
+        name = addresses[iconId - 250];
+    if (!name)
+        return;
+    initPrintingIcons();
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(name)));
+    if (!renderer.isValid())
+        return;
+    // Fitted into the square with its proportions kept, centred.
+    QSizeF size = renderer.defaultSize();
+    if (size.isEmpty())
+        size = square.size();
+    size.scale(square.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(square.center());
+    renderer.render(&painter, target);
+}
+
+static PrintLayout layoutFor(QPrinter& printer, const LayoutFunction& layout)
+{
+    const QSizeF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    return layout(printable, printer.resolution(), printer.resolution());
+}
+
+bool print(QPrinter& printer, const LayoutFunction& layout)
+{
+    const PrintLayout pages = layoutFor(printer, layout);
+    if (printer.docName().isEmpty())
+        printer.setDocName(pages.jobName);
+    return PageRenderer::render(pages, printer, &paintIcon);
+}
+
+void preview(QWidget* parent, QPrinter& printer, const LayoutFunction& layout)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&layout](QPrinter* p) { print(*p, layout); });
+    dialog.exec();
+}
+
+bool writePdf(const QString& path, const QPageLayout& page, const LayoutFunction& layout, QString* error)
+{
+    // The PDF is written at 1200 dots per inch.
+    const PrintLayout pages = layout(page.paintRect(QPageLayout::Millimeter).size(), 1200, 1200);
+    return PageRenderer::writePdf(pages, path, page, error, &paintIcon);
+}
+
+QString qtFilter(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i];
+        if (!text.contains(QLatin1Char('(')))
+            text += QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+        filters.append(text);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString askPdfPath(QWidget* parent, const QString& suggestedName)
+{
+    QString path = QFileDialog::getSaveFileName(parent, StringTable::text(20442), suggestedName,
+                                                qtFilter(StringTable::text(20479)));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+        && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+bool printersAvailable()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QString& docName,
+         const QString& pdfPath)
+{
+    QPrinter& printer = EnvelopeFormatsStore::currentPrinter();
+    if (target == Target::Printer && !printersAvailable()) {
+        QMessageBox::information(parent, StringTable::text(57344), StringTable::text(20478));
+        target = Target::Pdf;
+    }
+    if (target == Target::Pdf) {
+        const QString path = pdfPath.isEmpty() ? askPdfPath(parent, docName + QStringLiteral(".pdf")) : pdfPath;
+        if (path.isEmpty())
+            return false;
+        const QPageLayout current = printer.pageLayout();
+        const QPageLayout page(current.pageSize(), current.orientation(), QMarginsF(), QPageLayout::Millimeter);
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = writePdf(path, page, layout, &error);
+        QApplication::restoreOverrideCursor();
+        if (!ok)
+            reportPdfError(parent, error);
+        return ok;
+    }
+    printer.setDocName(docName);
+    if (target == Target::Preview) {
+        preview(parent, printer, layout);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = print(printer, layout);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(20481));
+    return ok;
+}
+
+void reportPdfError(QWidget* parent, const QString& error)
+{
+    QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(20480).arg(error));
+}
+
+} // namespace PrintOutput
