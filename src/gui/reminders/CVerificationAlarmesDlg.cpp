@@ -19,11 +19,11 @@ CVerificationAlarmesDlg::CVerificationAlarmesDlg(SettingsStore& settings, QWidge
     , m_settings(settings)
     , m_asker(asker ? std::move(asker) : FileAsker(&CVerificationAlarmesDlg::askContactFile))
     , m_list(new QListWidget(this))
-    , m_add(new QPushButton(QStringLiteral("&Ajouter fichier"), this))
-    , m_remove(new QPushButton(QStringLiteral("&Retirer fichier"), this))
+    , m_add(new QPushButton(StringTable::text(10258), this))
+    , m_remove(new QPushButton(StringTable::text(10259), this))
 {
     setObjectName(QStringLiteral("CVerificationAlarmesDlg"));
-    setWindowTitle(QStringLiteral("Vérifications des alarmes au démarrage de Windows"));
+    setWindowTitle(StringTable::text(10260));
     // Long paths scroll sideways rather than being cut.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setTextElideMode(Qt::ElideNone);
