@@ -50,6 +50,11 @@ bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now)
     const qint64 firstTimeUse = user.readInt(kSettings, QStringLiteral("FirstTimeUse"), 0);
     QDateTime installed = installTime(machine);
     if (!installed.isValid()) {
+        // Without an installer's stamp, only the user's very first start is a first start: when
+        // the stamp below cannot be written (a machine store the user has no right to change),
+        // every later start would otherwise wipe the column layouts again.
+        if (firstTimeUse != 0)
+            return false;
         installed = now;
         machine.writeString({}, QStringLiteral("InstallDate"), QStringLiteral("01-01-1970"));
         machine.writeString({}, QStringLiteral("InstallTime"), QStringLiteral("00:00:00"));

@@ -63,6 +63,25 @@ private slots:
         QCOMPARE(user.readInt(kSettings, QStringLiteral("FirstTimeUse")), int(now.toSecsSinceEpoch()));
     }
 
+    void machineStoreThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        SettingsStore user(dir.filePath(QStringLiteral("user.ini")));
+        // Not even the superuser creates a file there: the stamp is dropped at every start.
+        const QString machinePath = QStringLiteral("/proc/zorvik-no-such-folder/machine.ini");
+        const QDateTime now = at(2026, 12, 15);
+        {
+            SettingsStore machine(machinePath);
+            QVERIFY(FirstStart::check(user, machine, now));
+        }
+        // The next start reads the machine store again: still without a stamp.
+        SettingsStore machine(machinePath);
+        QVERIFY(!FirstStart::installTime(machine).isValid());
+        addColumnLayouts(user);
+        QVERIFY(!FirstStart::check(user, machine, now.addDays(1)));
+        QVERIFY(user.hasSection(QStringLiteral("GfxLists/AbonneList")));
+    }
+
     void installerStampMakesAFirstStart()
     {
         QTemporaryDir dir;
