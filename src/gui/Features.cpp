@@ -8,6 +8,7 @@
 #include "media/MediaFeature.h"
 #include "messaging/MessagingFeature.h"
 #include "preferences/PreferencesFeature.h"
+#include "printing/EnvelopeFormatsStore.h"
 #include "printing/PrintingFeature.h"
 #include "reminders/ReminderFeature.h"
 #include "search/SearchFeature.h"
@@ -31,5 +32,8 @@ void registerAllFeatures(CommandRegistry& registry)
     MediaFeature::registerCommands(registry);
     DuplicatesFeature::registerCommands(registry);
     PreferencesFeature::registerCommands(registry);
+    // The preferences may name another envelope formats file: it is read again after OK.
+    PreferencesFeature::addReload(
+        [](CommandHost& host) { EnvelopeFormatsStore::instance().load(host.settings(), host.dialogParent()); });
     InterchangeFeature::registerCommands(registry);
 }
