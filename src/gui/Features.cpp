@@ -1,6 +1,7 @@
 #include "Features.h"
 
 #include "clipboard/ClipboardFeature.h"
+#include "common/CommandHost.h"
 #include "document/DocumentFeature.h"
 #include "duplicates/DuplicatesFeature.h"
 #include "editing/EditingFeature.h"
