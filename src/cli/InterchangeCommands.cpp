@@ -8,15 +8,19 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "data/ContactFile.h"
+#include "interchange/CsvExporter.h"
+#include "interchange/CsvImporter.h"
 #include "interchange/LdifWriter.h"
 #include "interchange/TextExporter.h"
 #include "interchange/TextImporter.h"
+#include "interchange/Vcard30Writer.h"
 #include "interchange/VcardReader.h"
 #include "interchange/VcardWriter.h"
 #include "telephony/CountryTable.h"
 #include "text/IniFile.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -112,6 +116,37 @@ bool chooseContacts(QStringList& args, const ContactDocument& document, QList<in
     return true;
 }
 
+// Every contact in one file as vCard 3.0 in UTF-8, the form address books import today; the
+// options choose the fields as for the 2.1 files.
+int exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contacts, QTextStream& out, QTextStream& err)
+{
+    QString target = options.directory;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".vcf");
+    const CountryLookup lookup = CountryLookup::fromTable(countries());
+    const VcardWriter rules(options, lookup);
+    const Vcard30Writer writer(options, lookup);
+    QByteArray bytes;
+    int cards = 0;
+    for (const CAbonne& contact : contacts) {
+        if (rules.skips(contact))
+            continue;
+        bool photoFailed = false;
+        bytes += writer.card(contact, QString(), &photoFailed);
+        if (photoFailed)
+            err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contact)) << '\n';
+        ++cards;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(1084)) << '\n';
+        return Failure;
+    }
+    out << target << '\n';
+    out << cards << " carte(s) écrite(s) / card(s) written\n";
+    return Success;
+}
+
 int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
@@ -139,10 +174,11 @@ int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err
     o.voice |= Cli::takeFlag(args, QStringLiteral("--voice"));
     o.pgpKeys |= Cli::takeFlag(args, QStringLiteral("--pgp"));
     o.icq |= Cli::takeFlag(args, QStringLiteral("--icq"));
+    const bool oneFile = Cli::takeFlag(args, QStringLiteral("--one-file"));
 
     ContactDocument document;
     if (args.size() < 2 || !load(args.first(), document, err))
-        return args.size() < 2 ? (err << "zorvik-cli: export-vcard FILE.zka DIR\n", Failure) : Failure;
+        return args.size() < 2 ? (err << "zorvik-cli: export-vcard FILE.zka DIR | --one-file OUT.vcf\n", Failure) : Failure;
     args.removeFirst();
     o.directory = args.takeFirst();
     QList<int> indices;
@@ -156,6 +192,8 @@ int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err
     QList<CAbonne> contacts;
     for (const int index : std::as_const(indices))
         contacts.append(document.contacts[index]);
+    if (oneFile)
+        return exportOneVcardFile(o, contacts, out, err);
     const VcardWriter::Report report = VcardWriter(o, CountryLookup::fromTable(countries())).exportContacts(contacts);
     for (const int failed : report.photoFailures)
         err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contacts[failed])) << '\n';
@@ -198,18 +236,15 @@ int importVcard(const QStringList& arguments, QTextStream& out, QTextStream& err
     }
     const VcardReader reader(context);
     int added = 0;
-    for (const QString& card : std::as_const(args)) {
-        const std::optional<QByteArray> bytes = VcardReader::readFile(card);
-        int message = 0;
-        int count = 0;
-        if (bytes)
-            count = allCards ? reader.importAllCards(*bytes, document, &message)
-                             : (reader.importFirstCard(*bytes, document, &message) >= 0 ? 1 : 0);
-        if (message != 0)
-            err << "zorvik-cli: " << card << ": " << oneLine(StringTable::text(message)) << '\n';
-        else if (count == 0)
-            err << "zorvik-cli: " << card << ": aucune carte lue / no card read\n";
-        added += count;
+    // All the files' contacts are merged into the file at once.
+    const QList<VcardReader::FileOutcome> outcomes = reader.importFiles(args, allCards, document);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const VcardReader::FileOutcome& outcome = outcomes[i];
+        if (outcome.messageId != 0)
+            err << "zorvik-cli: " << args[i] << ": " << oneLine(StringTable::text(outcome.messageId)) << '\n';
+        else if (outcome.added == 0)
+            err << "zorvik-cli: " << args[i] << ": aucune carte lue / no card read\n";
+        added += outcome.added;
     }
     if (added > 0 && !save(path, document, err))
         return Failure;
@@ -289,6 +324,7 @@ int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     TextFormat format;
+    const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
     if (!takeFormat(args, format, err))
         return Failure;
     TextExporter::Options options;
@@ -301,11 +337,12 @@ int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return Failure;
     }
     args.removeFirst();
-    const QString target = TextExporter::withExtension(args.takeFirst());
+    const QString target = csv ? CsvExporter::withExtension(args.takeFirst()) : TextExporter::withExtension(args.takeFirst());
     QList<int> indices;
     if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
         return Failure;
-    const int message = TextExporter(format, options).save(target, document, indices);
+    const int message = csv ? CsvExporter(format, options).save(target, document, indices)
+                            : TextExporter(format, options).save(target, document, indices);
     if (message != 0) {
         err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(message)) << '\n';
         return Failure;
@@ -318,6 +355,7 @@ int importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     TextFormat format;
+    const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
     if (!takeFormat(args, format, err))
         return Failure;
     TextImporter::Options options;
@@ -332,7 +370,8 @@ int importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
     ContactDocument document;
     if (!loadOrCreate(args[0], document, err))
         return Failure;
-    const TextImporter::Result result = TextImporter(format, options).importFile(args[1], document);
+    const TextImporter::Result result = csv ? CsvImporter(format, options).importFile(args[1], document)
+                                            : TextImporter(format, options).importFile(args[1], document);
     if (result.messageId != 0)
         err << "zorvik-cli: " << args[1] << ": " << oneLine(StringTable::text(result.messageId)) << '\n';
     if (result.added > 0 && !save(args[0], document, err))
@@ -346,10 +385,12 @@ const QString kVcardOptions = QStringLiteral(
     "[--photo-format 0-6] [--without-email] [--no-title] [--no-org] [--no-mozilla-html] [--birthday] [--notes] "
     "[--photo] [--voice] [--pgp] [--icq]");
 const QString kTextOptions = QStringLiteral(
-    "--fields TYPE[:N],... [--field-separator tab|crlf|TEXT] [--record-separator crlf|tab|CHARS]");
+    "--fields TYPE[:N],... [--field-separator tab|crlf|TEXT] [--record-separator crlf|tab|CHARS] "
+    "[--csv (comma-separated, RFC 4180, UTF-8)]");
 
 const CliRegistration exportVcardReg{CliCommand{QStringLiteral("export-vcard"),
-    QStringLiteral("FILE.zka DIR [--all | --contact N...] ") + kVcardOptions + QStringLiteral("  one vCard 2.1 file per contact"),
+    QStringLiteral("FILE.zka DIR [--all | --contact N...] ") + kVcardOptions
+        + QStringLiteral("  one vCard 2.1 file per contact; with --one-file, FILE.zka OUT.vcf: one vCard 3.0 (UTF-8) file holding them all"),
     &exportVcard}};
 const CliRegistration importVcardReg{CliCommand{QStringLiteral("import-vcard"),
     QStringLiteral("FILE.zka CARD.vcf... [--all-cards] [--list NAME]  adds the first (or every) card of each file"),
