@@ -367,7 +367,8 @@ private slots:
     }
 
     // Three files chosen at once in the file dialog, one of them no business card: the
-    // contacts of the two others are added and the damaged one is named.
+    // contacts of the two others (every card, versions 2.1 to 4.0) are added and the damaged
+    // one is named.
     void importOfThreeFilesOneDamaged()
     {
         m_host->document().insertContact(person(QStringLiteral("Existant"), QString()));
@@ -375,6 +376,7 @@ private slots:
                          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Dupont;Jean;;M.\r\nEMAIL;INTERNET:j@x.fr\r\nEND:VCARD\r\n");
         TestFiles::write(path(QStringLiteral("deux.vcf")),
                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;\xC3\x89lo\xC3\xAFse;;;\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ana Pe\xC3\xB1" "a\r\nN:Pe\xC3\xB1" "a;Ana;;;\r\nEND:VCARD\r\n"
                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zola;\xC3\x89mile;;;\r\nEND:VCARD\r\n");
         TestFiles::write(path(QStringLiteral("abime.vcf")), QByteArray("PK\x03\x04\x00\x00garbage\xFF\xFE", 15));
         m_host->snapshot.view = ContactView::Alarms;
@@ -396,11 +398,12 @@ private slots:
         QVERIFY(m_host->run(Cmd::ImportVCard));
         QCOMPARE(m_host->views, QList<ContactView>{ContactView::Contacts});
         const auto& contacts = m_host->document().contacts;
-        QCOMPARE(contacts.size(), 4);
+        QCOMPARE(contacts.size(), 5);
         QVERIFY(indexOf(QStringLiteral("Dupont")) >= 0);
+        QCOMPARE(contacts[indexOf(QStringLiteral("Peña"))].firstName, QStringLiteral("Ana"));
         QCOMPARE(contacts[indexOf(QStringLiteral("Müller"))].firstName, QStringLiteral("Éloïse"));
         QVERIFY(indexOf(QStringLiteral("Zola")) >= 0);
-        QVERIFY2(result.contains(QStringLiteral("3 abonné(s) importé(s)")), qPrintable(result));
+        QVERIFY2(result.contains(QStringLiteral("4 abonné(s) importé(s)")), qPrintable(result));
         QVERIFY2(result.contains(QStringLiteral("abime.vcf")), qPrintable(result));
         QVERIFY(!result.contains(QStringLiteral("deux.vcf")));
         QCOMPARE(m_host->changes.size(), 1);
