@@ -5,6 +5,8 @@
 #include "data/ContactDocument.h"
 #include "messaging/MailingJob.h"
 #include "messaging/MailTransport.h"
+#include "messaging/SmtpTransport.h"
+#include "secrets/SecretStore.h"
 #include "text/Cp1252.h"
 
 #include <QButtonGroup>
@@ -479,6 +481,17 @@ QList<MailRecipient> CMailingElectroniqueDlg::recipientsOf(const QListWidget* li
 
 bool CMailingElectroniqueDlg::askPassword(const MailingTransportSettings& settings, QString& password)
 {
+    m_storedPasswordKey.clear();
+    m_typedPasswordKey.clear();
+    m_typedPassword.clear();
+    // A password the server once took is in the desktop's secret store and is not asked again.
+    const QString key = settings.secretKey();
+    const SecretStore::Result stored = SecretStore::read(SecretStore::defaultService(), key);
+    if (stored.ok() && !stored.value.isEmpty()) {
+        password = stored.value;
+        m_storedPasswordKey = key;
+        return true;
+    }
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("passwordDialog"));
     dialog.setWindowTitle(text(20237));
@@ -487,6 +500,8 @@ bool CMailingElectroniqueDlg::askPassword(const MailingTransportSettings& settin
     if (dialog.exec() != QDialog::Accepted)
         return false;
     password = dialog.textValue();
+    m_typedPasswordKey = key;
+    m_typedPassword = password;
     return true;
 }
 
@@ -518,14 +533,30 @@ void CMailingElectroniqueDlg::send()
     delete m_job;
     m_job = new MailingJob(std::shared_ptr<MailTransport>(transport.create(password)), messages, this);
     connect(m_job, &MailingJob::messageDone, this,
-            [this](bool accepted, const QString&) { messageDone(accepted); });
+            [this](bool accepted, const QString& error) { messageDone(accepted, error); });
     setSending(true);
     showProgress();
     m_job->sendNext();
 }
 
-void CMailingElectroniqueDlg::messageDone(bool accepted)
+void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
 {
+    if (accepted && !m_typedPasswordKey.isEmpty()) {
+        // Kept only once the server has taken it: a mistyped password is never stored.
+        SecretStore::writeAsync(SecretStore::defaultService(), m_typedPasswordKey, m_typedPassword, this,
+                                [](const SecretStore::Result&) {});
+        m_typedPasswordKey.clear();
+        m_typedPassword.clear();
+    }
+    if (!accepted && SmtpTransport::isLoginRefusal(error)) {
+        // A stored password the server now refuses is stale: the next mailing asks again.
+        if (!m_storedPasswordKey.isEmpty())
+            SecretStore::removeAsync(SecretStore::defaultService(), m_storedPasswordKey, this,
+                                     [](const SecretStore::Result&) {});
+        m_storedPasswordKey.clear();
+        m_typedPasswordKey.clear();
+        m_typedPassword.clear();
+    }
     if (!accepted) {
         prompt(this, QMessageBox::Warning, text(1162), QMessageBox::Ok, 1162);
         setSending(false);

@@ -67,7 +67,7 @@ private:
     MailingTransportSettings transportSettings() const;
     QList<MailRecipient> recipientsOf(const QListWidget* list) const;
     void send();
-    void messageDone(bool accepted);
+    void messageDone(bool accepted, const QString& error);
     void setSending(bool sending);
     void showProgress();
     void finish();
@@ -111,4 +111,9 @@ private:
     bool m_pauseRequested = false;
     MailingJob* m_job = nullptr;
     PasswordSource m_passwordSource;
+    // The secret store's key of the password in use when it came from the store, and the typed
+    // password kept there once the server has taken a message with it.
+    QString m_storedPasswordKey;
+    QString m_typedPasswordKey;
+    QString m_typedPassword;
 };
