@@ -367,7 +367,8 @@ bool dropData(CommandHost& host, const ClipContent& content, const QByteArray& d
 void dropFiles(CommandHost& host, const QStringList& files)
 {
     host.commitPendingEdits();
-    if (host.state().view == ContactView::Alarms)
+    // Leaving the alarm view or the search results also closes the search window.
+    if (host.state().view != ContactView::Contacts)
         host.setView(ContactView::Contacts);
     const CommandState state = host.state();
     WindowMediaPrompts prompts(host);

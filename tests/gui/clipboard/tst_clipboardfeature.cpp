@@ -87,6 +87,7 @@ private slots:
     void dropMailAddressText();
     void dropFiveFilesSetsFirstPhoto();
     void dropTextFileFirstStopsCards();
+    void dropCardFile_data();
     void dropCardFile();
     void dropRefusedText();
 
@@ -343,8 +344,19 @@ void TestClipboardFeature::dropTextFileFirstStopsCards()
     delete data;
 }
 
+void TestClipboardFeature::dropCardFile_data()
+{
+    QTest::addColumn<ContactView>("view");
+    QTest::newRow("contacts") << ContactView::Contacts;
+    // Files dropped leave the alarm view and close the search results first.
+    QTest::newRow("alarm view") << ContactView::Alarms;
+    QTest::newRow("search results") << ContactView::Search;
+}
+
 void TestClipboardFeature::dropCardFile()
 {
+    QFETCH(ContactView, view);
+    m_host->setView(view);
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(
         file(QStringLiteral("anne.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Durand;Anne\r\nEND:VCARD\r\n"))});
@@ -352,6 +364,7 @@ void TestClipboardFeature::dropCardFile()
     QCOMPARE(m_host->document().contacts.size(), 1);
     QCOMPARE(m_host->changes.last().what, CommandHost::Change::Contacts);
     QCOMPARE(m_host->changes.last().select, 0);
+    QCOMPARE(m_host->state().view, ContactView::Contacts);
     delete data;
 }
 
