@@ -32,7 +32,7 @@ CAppelTelephoniqueDlg::CAppelTelephoniqueDlg(const CallRequest& request, const C
     : QDialog(parent), m_request(request), m_countries(countries), m_settings(settings)
 {
     setObjectName(QStringLiteral("CAppelTelephoniqueDlg"));
-    setWindowTitle(QStringLiteral("Appel téléphonique"));
+    setWindowTitle(StringTable::text(20710));
     if (!devices.modem) {
         m_ownModem = std::make_unique<SerialModemPort>();
         devices.modem = m_ownModem.get();
@@ -60,28 +60,28 @@ CAppelTelephoniqueDlg::CAppelTelephoniqueDlg(const CallRequest& request, const C
         fields->addWidget(label, row, 0);
         fields->addWidget(field, row, 1);
     };
-    addRow(0, QStringLiteral("&Pays"), m_country);
-    addRow(1, QStringLiteral("&Zone"), m_zone);
-    addRow(2, QStringLiteral("&Numéro"), m_number);
-    addRow(3, QStringLiteral("N&umérotation:"), m_numbering);
-    addRow(4, QStringLiteral("Numéro composé:"), m_composed);
+    addRow(0, StringTable::text(20711), m_country);
+    addRow(1, StringTable::text(20712), m_zone);
+    addRow(2, StringTable::text(20713), m_number);
+    addRow(3, StringTable::text(20714), m_numbering);
+    addRow(4, StringTable::text(20715), m_composed);
 
     m_animation = new QProgressBar(this);
     m_animation->setRange(0, 0); // turns on its own while the call runs
     m_animation->setTextVisible(false);
     m_animation->setMaximumHeight(12);
-    m_countdownLabel = new QLabel(QStringLiteral("Durée avant raccrochage:"), this);
+    m_countdownLabel = new QLabel(StringTable::text(20716), this);
     m_countdown = new QLineEdit(kIdleCountdown, this);
     m_countdown->setReadOnly(true);
     m_countdown->setMaximumWidth(60);
-    m_secondsLabel = new QLabel(QStringLiteral("secondes"), this);
+    m_secondsLabel = new QLabel(StringTable::text(20717), this);
     auto* countdownRow = new QHBoxLayout;
     countdownRow->addWidget(m_countdownLabel);
     countdownRow->addWidget(m_countdown);
     countdownRow->addWidget(m_secondsLabel);
     countdownRow->addStretch();
 
-    m_call = new QPushButton(QStringLiteral("Appeler"), this);
+    m_call = new QPushButton(StringTable::text(20718), this);
     m_call->setDefault(true);
     m_cancel = new QPushButton(StringTable::text(1066), this);
     auto* buttons = new QHBoxLayout;

@@ -29,7 +29,7 @@ CEditionPaysDlg::CEditionPaysDlg(const CCountry& country, bool adding, int ownIn
     : QDialog(parent), m_table(table), m_original(country), m_adding(adding), m_ownIndex(ownIndex)
 {
     setObjectName(QStringLiteral("CEditionPaysDlg"));
-    setWindowTitle(adding ? StringTable::text(1063) : QStringLiteral("Edition d'un pays"));
+    setWindowTitle(adding ? StringTable::text(1063) : StringTable::text(20739));
     const auto edit = [this](const QString& text, int limit) {
         auto* field = new QLineEdit(text, this);
         field->setMaxLength(limit);
@@ -49,13 +49,13 @@ CEditionPaysDlg::CEditionPaysDlg(const CCountry& country, bool adding, int ownIn
     codes->addWidget(m_intlCode);
     codes->addWidget(m_intlSubCode);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Nom du pays:"), m_name);
-    form->addRow(QStringLiteral("&ID:"), m_id);
-    form->addRow(QStringLiteral("&Code International:"), codes);
-    form->addRow(QStringLiteral("&Préfixe sortie pays:"), m_exitPrefix);
-    form->addRow(QStringLiteral("&Local:"), m_local);
-    form->addRow(QStringLiteral("Longue &distance:"), m_longDistance);
-    form->addRow(QStringLiteral("I&nternational:"), m_international);
+    form->addRow(StringTable::text(20740), m_name);
+    form->addRow(StringTable::text(20741), m_id);
+    form->addRow(StringTable::text(20742), codes);
+    form->addRow(StringTable::text(20743), m_exitPrefix);
+    form->addRow(StringTable::text(20727), m_local);
+    form->addRow(StringTable::text(20728), m_longDistance);
+    form->addRow(StringTable::text(20744), m_international);
 
     QDialogButtonBox* buttons = okCancelButtons(this);
 

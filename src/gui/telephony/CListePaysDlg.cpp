@@ -1,5 +1,6 @@
 #include "telephony/CListePaysDlg.h"
 
+#include "app/StringTable.h"
 #include "data/Collation.h"
 #include "help/HelpTopics.h"
 #include "telephony/CEditionPaysDlg.h"
@@ -43,7 +44,7 @@ CListePaysDlg::CListePaysDlg(CountryTable& table, const QString& namesFile, QWid
     : QDialog(parent), m_table(table), m_namesFile(namesFile)
 {
     setObjectName(QStringLiteral("CListePaysDlg"));
-    setWindowTitle(QStringLiteral("Liste des pays"));
+    setWindowTitle(StringTable::text(20730));
     m_list = new QListWidget(this);
     m_list->setSortingEnabled(true);
     const auto field = [this] {
@@ -57,21 +58,21 @@ CListePaysDlg::CListePaysDlg(CountryTable& table, const QString& namesFile, QWid
     m_local = field();
     m_longDistance = field();
     m_international = field();
-    m_add = new QPushButton(QStringLiteral("&Ajouter..."), this);
-    m_edit = new QPushButton(QStringLiteral("&Editer..."), this);
-    m_delete = new QPushButton(QStringLiteral("&Supprimer"), this);
-    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    m_add = new QPushButton(StringTable::text(20731), this);
+    m_edit = new QPushButton(StringTable::text(20732), this);
+    m_delete = new QPushButton(StringTable::text(20721), this);
+    auto* close = new QPushButton(StringTable::text(20733), this);
     close->setDefault(true);
 
     auto* codes = new QHBoxLayout;
     codes->addWidget(m_intlCode);
     codes->addWidget(m_intlSubCode);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Code International:"), codes);
-    form->addRow(QStringLiteral("Préfixe sortie pays:"), m_exitPrefix);
-    form->addRow(QStringLiteral("Local:"), m_local);
-    form->addRow(QStringLiteral("Longue distance:"), m_longDistance);
-    form->addRow(QStringLiteral("International:"), m_international);
+    form->addRow(StringTable::text(20734), codes);
+    form->addRow(StringTable::text(20735), m_exitPrefix);
+    form->addRow(StringTable::text(20736), m_local);
+    form->addRow(StringTable::text(20737), m_longDistance);
+    form->addRow(StringTable::text(20738), m_international);
     auto* right = new QVBoxLayout;
     right->addLayout(form);
     right->addWidget(countryRuleLegend(this, false));

@@ -1,5 +1,6 @@
 #include "telephony/CParametresTelephoniquesDlg.h"
 
+#include "app/StringTable.h"
 #include "app/SettingsStore.h"
 #include "editing/SubItemCombos.h"
 #include "help/HelpTopics.h"
@@ -22,7 +23,7 @@ CParametresTelephoniquesDlg::CParametresTelephoniquesDlg(const CountryTable& cou
     : QDialog(parent), m_settings(settings), m_predef(settings)
 {
     setObjectName(QStringLiteral("CParametresTelephoniquesDlg"));
-    setWindowTitle(QStringLiteral("Paramètres téléphoniques"));
+    setWindowTitle(StringTable::text(20719));
     m_configs = new QComboBox(this);
     m_configs->setEditable(true);
     m_configs->setInsertPolicy(QComboBox::NoInsert);
@@ -31,8 +32,8 @@ CParametresTelephoniquesDlg::CParametresTelephoniquesDlg(const CountryTable& cou
     m_local = new QLineEdit(this);
     m_longDistance = new QLineEdit(this);
     m_international = new QLineEdit(this);
-    m_save = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    m_delete = new QPushButton(QStringLiteral("&Supprimer"), this);
+    m_save = new QPushButton(StringTable::text(20720), this);
+    m_delete = new QPushButton(StringTable::text(20721), this);
     m_save->setAutoDefault(false);
     m_delete->setAutoDefault(false);
 
@@ -41,17 +42,17 @@ CParametresTelephoniquesDlg::CParametresTelephoniquesDlg(const CountryTable& cou
     configRow->addWidget(m_save);
     configRow->addWidget(m_delete);
     auto* configForm = new QFormLayout;
-    configForm->addRow(QStringLiteral("&Configs prédéfinies:"), configRow);
+    configForm->addRow(StringTable::text(20722), configRow);
 
-    auto* where = new QGroupBox(QStringLiteral("Situation géographique de l'appelant"), this);
+    auto* where = new QGroupBox(StringTable::text(20723), this);
     auto* whereForm = new QFormLayout(where);
-    whereForm->addRow(QStringLiteral("&Zone:"), m_zone);
-    whereForm->addRow(QStringLiteral("&Pays:"), m_country);
-    auto* prefixes = new QGroupBox(QStringLiteral("Ajouter en début de numérotation"), this);
+    whereForm->addRow(StringTable::text(20724), m_zone);
+    whereForm->addRow(StringTable::text(20725), m_country);
+    auto* prefixes = new QGroupBox(StringTable::text(20726), this);
     auto* prefixForm = new QFormLayout(prefixes);
-    prefixForm->addRow(QStringLiteral("&Local:"), m_local);
-    prefixForm->addRow(QStringLiteral("Longue &distance:"), m_longDistance);
-    prefixForm->addRow(QStringLiteral("&International:"), m_international);
+    prefixForm->addRow(StringTable::text(20727), m_local);
+    prefixForm->addRow(StringTable::text(20728), m_longDistance);
+    prefixForm->addRow(StringTable::text(20729), m_international);
 
     QDialogButtonBox* buttons = okCancelButtons(this);
 
