@@ -56,6 +56,8 @@ public:
     virtual void changed(Change what, int select = -1, bool modified = true) = 0;
     // Switches the contact list between all contacts, the alarm view and the search results.
     virtual void setView(ContactView view) = 0;
+    // Takes those contacts' rows out of the contact list's selection; the focused row stays.
+    virtual void deselectContacts(const QList<int>& contacts) = 0;
     // Called after every change of the view, whoever made it.
     virtual void addViewListener(std::function<void(ContactView)> listener) = 0;
     // Runs another command as if the user had chosen it (its rule is checked).

@@ -64,8 +64,10 @@ void sendEmail(CommandHost& host)
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
-        // "Yes" is to deselect the rows down to contact `result.lastTaken`; the host offers no
-        // way to change the selection yet, so the selection stays as it is either way.
+        // Yes: the rows down to the last contact taken leave the selection, so that the command
+        // run again takes the next ones.
+        if (answer == QMessageBox::Yes && result.lastTaken >= 0)
+            host.deselectContacts(state.selectedContacts.mid(0, result.lastTaken + 1));
     }
     launcher().launch(result.request);
 }

@@ -791,6 +791,12 @@ void CZorvikDlg::selectContact(int index)
     m_list->select(index);
 }
 
+void CZorvikDlg::deselectContacts(const QList<int>& contacts)
+{
+    m_list->deselect(contacts);
+    scheduleCommandUpdate();
+}
+
 void CZorvikDlg::showContact(int index)
 {
     const auto& contacts = document().contacts;

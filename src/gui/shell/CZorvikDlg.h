@@ -67,6 +67,7 @@ public:
     void commitPendingEdits() override;
     void changed(Change what, int select = -1, bool modified = true) override;
     void setView(ContactView view) override;
+    void deselectContacts(const QList<int>& contacts) override;
     void addViewListener(std::function<void(ContactView)> listener) override;
     bool runCommand(int id) override;
 

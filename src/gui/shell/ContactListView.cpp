@@ -12,6 +12,7 @@
 #include "shell/ProportionalLayout.h"
 
 #include <QComboBox>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -154,6 +155,17 @@ void ContactListView::select(int index)
     m_contacts->selectRow(row);
     m_contacts->ensureRowVisible(row);
     emit showRequested(index);
+}
+
+void ContactListView::deselect(const QList<int>& indices)
+{
+    QItemSelection rows;
+    for (const int index : indices) {
+        const int row = m_contacts->rowOfItemData(index);
+        if (row >= 0)
+            rows.select(m_contacts->model()->index(row, 0), m_contacts->model()->index(row, 0));
+    }
+    m_contacts->selectionModel()->select(rows, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void ContactListView::updateRow(int index)

@@ -43,6 +43,8 @@ public:
     // Clears the selection; selects, focuses and scrolls to the contact's row (-1: none). Asks to
     // show the contact selected.
     void select(int index);
+    // Takes those contacts' rows out of the selection.
+    void deselect(const QList<int>& indices);
     // The texts of the contact's row after its fields were edited in the panel.
     void updateRow(int index);
 

@@ -65,6 +65,11 @@ public:
     void commitPendingEdits() override;
     void changed(Change what, int select = -1, bool modified = true) override;
     void setView(ContactView view) override;
+    void deselectContacts(const QList<int>& contacts) override
+    {
+        for (const int c : contacts)
+            snapshot.selectedContacts.removeAll(c);
+    }
     void addViewListener(std::function<void(ContactView)> listener) override;
     bool runCommand(int id) override { return run(id); }
 

@@ -159,26 +159,42 @@ private slots:
     void maximumReached_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("no: sent with the first two") << false;
-        QTest::newRow("cancel: nothing") << true;
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no: sent with the first two") << false << false;
+        QTest::newRow("yes: sent with the first two, which leave the selection") << false << true;
+        QTest::newRow("cancel: nothing") << true << false;
     }
     void maximumReached()
     {
         QFETCH(bool, cancel);
+        QFETCH(bool, yes);
         m_settings->setSetting(QStringLiteral("MaxEmailAddresses"), 2);
         selectAll();
         m_host->snapshot.current = 0;
         ModalDriver::whenModal(QStringLiteral("prompt1155"), [&](QWidget* box) {
             auto* message = qobject_cast<QMessageBox*>(box);
-            QTest::mouseClick(message->button(cancel ? QMessageBox::Cancel : QMessageBox::No), Qt::LeftButton);
+            const auto button = cancel ? QMessageBox::Cancel : yes ? QMessageBox::Yes : QMessageBox::No;
+            QTest::mouseClick(message->button(button), Qt::LeftButton);
         });
+        const QList<int> selected = m_host->snapshot.selectedContacts;
         QVERIFY(m_host->run(Cmd::SendEmail));
         if (cancel) {
             QVERIFY(m_launcher.requests.isEmpty());
+            QCOMPARE(m_host->snapshot.selectedContacts, selected);
             return;
         }
         QCOMPARE(m_launcher.requests.size(), 1);
         QCOMPARE(m_launcher.requests[0].line, QStringLiteral("mailto:a@x.fr,b@x.fr"));
+        QCOMPARE(m_host->snapshot.selectedContacts, yes ? selected.mid(2) : selected);
+        if (!yes)
+            return;
+        // Run again, the command takes the next two.
+        ModalDriver::whenModal(QStringLiteral("prompt1155"), [](QWidget* box) {
+            QTest::mouseClick(qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QVERIFY(m_host->run(Cmd::SendEmail));
+        QCOMPARE(m_launcher.requests.size(), 2);
+        QCOMPARE(m_launcher.requests[1].line, QStringLiteral("mailto:c@x.fr,d@x.fr"));
     }
 
     void electronicMailingOpensWithListedContacts()
