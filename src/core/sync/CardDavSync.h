@@ -1,0 +1,156 @@
+#pragma once
+
+#include "data/CAbonne.h"
+#include "interchange/Vcard30Writer.h"
+#include "interchange/VcardImportContext.h"
+#include "sync/CardDavClient.h"
+#include "sync/DavXml.h"
+#include "sync/SyncState.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <functional>
+
+class ContactDocument;
+
+// Two-way synchronisation of a contact document with one CardDAV address book, without blocking:
+// start() returns at once, progress() and finished() follow in the caller's thread.
+//
+// Nothing is ever lost: a contact changed on both sides keeps both versions (the server's as a
+// second contact marked in its annotation); a deletion meets a change and the change wins. The
+// server is read completely before the document changes; the document changes in memory only,
+// and when the server fails midway the document and the state still agree with each other, so
+// the caller saves the document first, then the state, and the next sync finishes the work.
+class CardDavSync : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        QUrl server;          // an address book, a principal, or just the server
+        QString user;
+        QString password;
+        QString addressBook;  // the name or last path part of the address book; empty: the first
+    };
+
+    struct Report
+    {
+        // Failed: nothing changed, neither the document nor the state. Partial: some work was
+        // done and both must be saved (the document first) for the next sync to finish it.
+        enum class Outcome { Done, Partial, Failed };
+        Outcome outcome = Outcome::Failed;
+        int messageId = 0;    // the text telling what failed (0 when nothing did)
+        QString detail;       // the server's or the network's words, for that text
+        int addedLocal = 0;
+        int changedLocal = 0;
+        int deletedLocal = 0;
+        int addedRemote = 0;
+        int changedRemote = 0;
+        int deletedRemote = 0;
+        int conflicts = 0;
+        int notAdded = 0;     // server cards left out because the document is full
+        QString addressBookUrl;
+        QString addressBookName;
+
+        bool documentChanged() const { return addedLocal + changedLocal + deletedLocal > 0; }
+        // The end summary (text 20330).
+        QString summary() const;
+        // What went wrong, in French; empty when nothing did.
+        QString errorMessage() const;
+    };
+
+    CardDavSync(ContactDocument& document, SyncState& state, VcardImportContext context, QObject* parent = nullptr);
+    ~CardDavSync() override;
+
+    void start(const Settings& settings);
+    // Stops at the next step; what was done is reported as a partial sync.
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+    // The writer whose cards the sync sends, and whose fingerprints it keeps.
+    const Vcard30Writer& writer() const { return m_writer; }
+    // Requests that make no progress for this long fail (milliseconds).
+    void setTransferTimeout(int ms) { m_client.setTransferTimeout(ms); }
+
+signals:
+    void progress(int done, int total);
+    void finished(const CardDavSync::Report& report);
+
+private:
+    // One change to send to the server.
+    struct Push
+    {
+        enum Kind { Create, Update, Delete };
+        Kind kind = Create;
+        CAbonne contact;
+        QString href;
+        QString uid;
+        QString etag;
+        QList<QByteArray> foreignLines;
+        int retries = 0;
+    };
+    // A server card read into a contact.
+    struct Card
+    {
+        bool ok = false;
+        CAbonne contact;
+        QString uid;
+        QList<QByteArray> foreignLines;
+    };
+
+    void discover(const QUrl& url, int step);
+    void listCollections(const QUrl& home);
+    void list();
+    void listWithPropfind();
+    void onListed(const DavXml::MultiStatus& status, bool complete);
+    void fetch(QStringList hrefs, std::function<void()> then);
+    void reconcile();
+    void pushNext();
+    void pushReply(const Push& push, const CardDavClient::Reply& reply);
+    void fetchOne(const Push& push, std::function<void(const QString& etag, const Card& card)> then);
+    Card readCard(const QByteArray& bytes) const;
+    void setEntry(qsizetype index, const QString& href, const QString& etag, const QString& uid, const CAbonne& contact);
+    qsizetype addEntry(const QString& href, const QString& etag, const QString& uid, const CAbonne& contact);
+    void dropEntry(const QString& href);
+    bool insertIntoDocument(const CAbonne& contact);
+    CAbonne conflictCopy(const Card& card, const CAbonne& local) const;
+    void fail(int messageId, const QString& detail);
+    void failFrom(const CardDavClient::Reply& reply);
+    void finish();
+    QUrl urlOf(const QString& href) const;
+
+    ContactDocument& m_document;
+    SyncState& m_state;
+    SyncState m_stateBefore; // the state as start() found it, put back when the sync fails
+    VcardImportContext m_context;
+    Vcard30Writer m_writer;
+    CardDavClient m_client;
+    Settings m_settings;
+    Report m_report;
+    QUrl m_addressBook;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_rediscovered = false;
+    bool m_changedDocument = false; // the reconciliation changed the document
+    bool m_reconciled = false;      // the document or the state may have changed
+
+    struct Fetched
+    {
+        QString etag;
+        QByteArray card;
+    };
+    QHash<QString, QString> m_listing;    // href -> etag, as the server listed them
+    QSet<QString> m_removed;              // hrefs a sync report gave as removed
+    bool m_complete = false;              // the listing holds every card
+    QString m_newToken;
+    QHash<QString, Fetched> m_fetched;
+    QHash<QString, qsizetype> m_entryIndex; // href -> index into the state's entries
+    QList<Push> m_pushes;
+    int m_pushTotal = 0;
+    int m_pushed = 0;
+};
+
+Q_DECLARE_METATYPE(CardDavSync::Report)

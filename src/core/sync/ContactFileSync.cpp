@@ -1,0 +1,87 @@
+#include "sync/ContactFileSync.h"
+
+#include "app/StringTable.h"
+#include "data/ContactFile.h"
+
+#include <QTimer>
+
+QString ContactFileSync::Result::errorMessage() const
+{
+    if (loadFailed)
+        return StringTable::text(loadMessageId);
+    QString text = report.errorMessage();
+    if (saveMessageId != 0) {
+        if (!text.isEmpty())
+            text += u'\n';
+        QString save = StringTable::text(saveMessageId);
+        text += save.contains(QLatin1String("%1")) ? save.arg(saveDetail) : save;
+    }
+    return text;
+}
+
+ContactFileSync::ContactFileSync(QString contactFile, QString stateFile, VcardImportContext context, QObject* parent)
+    : QObject(parent)
+    , m_contactFile(std::move(contactFile))
+    , m_stateFile(std::move(stateFile))
+    , m_engine(m_document, m_state, std::move(context))
+{
+    connect(&m_engine, &CardDavSync::progress, this, &ContactFileSync::progress);
+    connect(&m_engine, &CardDavSync::finished, this, &ContactFileSync::onFinished);
+}
+
+QString ContactFileSync::secretKey(const QUrl& server, const QString& user)
+{
+    return QStringLiteral("carddav:") + user + u'@' + server.toString(QUrl::RemoveUserInfo);
+}
+
+bool ContactFileSync::isRunning() const
+{
+    return m_engine.isRunning();
+}
+
+void ContactFileSync::cancel()
+{
+    m_engine.cancel();
+}
+
+void ContactFileSync::start(const CardDavSync::Settings& settings)
+{
+    m_document.clear();
+    const ContactFile::Result loaded = ContactFile::load(m_contactFile, m_document);
+    if (loaded != ContactFile::Result::Ok) {
+        Result result;
+        result.loadFailed = true;
+        result.loadMessageId = ContactFile::messageId(loaded);
+        // Answered from the event loop, like every other end of a sync.
+        QTimer::singleShot(0, this, [this, result] { emit finished(result); });
+        return;
+    }
+    m_document.path = m_contactFile;
+    // A damaged state counts as none: the next sync then pairs contacts and cards by content and
+    // by name, which loses nothing.
+    m_state.load(m_stateFile);
+    m_engine.start(settings);
+}
+
+void ContactFileSync::onFinished(const CardDavSync::Report& report)
+{
+    Result result;
+    result.report = report;
+    if (report.outcome != CardDavSync::Report::Outcome::Failed) {
+        if (m_document.modified) {
+            if (ContactFile::save(m_contactFile, m_document) != ContactFile::Result::Ok) {
+                result.saveMessageId = 20334;
+                emit finished(result);
+                return;
+            }
+            m_document.modified = false;
+            result.fileSaved = true;
+        }
+        QString error;
+        if (!m_state.save(m_stateFile, &error)) {
+            result.saveMessageId = 20328;
+            result.saveDetail = error;
+        }
+    }
+    emit finished(result);
+}
