@@ -4,9 +4,9 @@
 #include "app/StringTable.h"
 #include "data/CAbonne.h"
 #include "interchange/CountryLookup.h"
-#include "interchange/RtfPlainText.h"
 #include "printing/AddressComposer.h"
 #include "printing/LineWrap.h"
+#include "printing/PrintedRichText.h"
 #include "printing/TextMeasurer.h"
 
 namespace {
@@ -105,11 +105,6 @@ void SheetSettings::write(SettingsStore& store) const
 }
 
 namespace ContactSheetLayout {
-
-QString dossierText(const CAbonne& contact)
-{
-    return contact.dossierIsRichText() ? RtfPlainText::convert(contact.dossier) : contact.dossier;
-}
 
 PrintLayout layout(const CAbonne& contact, const SheetSettings& settings, const QSizeF& printableMm,
                    const CountryLookup& countries, const TextMeasurer& measurer, const CImage& defaultPhoto)
@@ -218,35 +213,32 @@ PrintLayout layout(const CAbonne& contact, const SheetSettings& settings, const 
     if (!w.fits(lastHeight))
         w.newPage();
 
-    const QString dossier = dossierText(contact);
     if (!contact.dossier.isEmpty()) {
         w.y = qMax(w.y, static_cast<qreal>(settings.photoHeight));
         const QString heading = StringTable::text(1101);
         w.text(w.L + I1, heading, titleFont, measurer.width(titleFont, heading), ht, false);
         w.y += ht;
+        // The dossier with its fonts, colours and bullets, laid out once and cut between lines
+        // where the pages end.
         const qreal left = w.L + I2;
-        const qreal room = w.W - w.R - left;
-        QString normalized = dossier;
-        normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
-        for (const QString& paragraph : paragraphs) {
-            QString rest = paragraph;
-            do {
-                qsizetype n = rest.size();
-                if (measurer.width(phoneFont, rest) > room) {
-                    n = LineWrap::cut(rest, room, phoneFont, measurer);
-                }
-                const QString line = rest.left(n);
-                if (!w.fits(h))
-                    w.newPage();
-                w.text(left, line, phoneFont, measurer.width(phoneFont, line), h, false);
-                w.y += h;
-                rest = rest.mid(n);
-                // A continuation of running text does not start with the space it was cut at.
-                while (rest.startsWith(QLatin1Char(' ')))
-                    rest.remove(0, 1);
-            } while (!rest.isEmpty());
+        const auto text = std::make_shared<const PrintedRichText>(contact.dossier, qMax<qreal>(1, w.W - w.R - left));
+        qreal from = text->bands().isEmpty() ? -1 : 0;
+        while (from >= 0) {
+            const bool freshPage = w.y <= w.T;
+            qreal end = text->sliceEnd(from, w.D - w.y);
+            if (end < 0 && !freshPage) {
+                // Not even one line fits below: the text goes on at the top of a new page.
+                w.newPage();
+                continue;
+            }
+            // A line taller than a whole page is cut where the page ends.
+            if (end < 0)
+                end = from + qMax<qreal>(1, w.D - w.y);
+            w.page().items.append(LayoutItem::makeRichText(QRectF(left, w.y, text->widthMm(), end - from), text, from));
+            w.y += end - from;
+            from = text->nextStart(end);
+            if (from >= 0)
+                w.newPage();
         }
     }
     return result;

@@ -35,7 +35,4 @@ PrintLayout layout(const CAbonne& contact, const SheetSettings& settings, const 
                    const CountryLookup& countries, const TextMeasurer& measurer,
                    const CImage& defaultPhoto = CImage());
 
-// The dossier as plain text: the rich text's words without its formatting.
-QString dossierText(const CAbonne& contact);
-
 } // namespace ContactSheetLayout

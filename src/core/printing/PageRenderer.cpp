@@ -1,5 +1,6 @@
 #include "printing/PageRenderer.h"
 
+#include "printing/PrintedRichText.h"
 #include "printing/TextMeasurer.h"
 
 #include <QFontMetricsF>
@@ -65,6 +66,12 @@ void paintPage(QPainter& painter, const LayoutPage& page, qreal dpiX, qreal dpiY
         }
         case LayoutItem::Fill:
             painter.fillRect(units(item.rect), item.colour);
+            break;
+        case LayoutItem::RichText:
+            if (item.richText) {
+                const QRectF r = units(item.rect);
+                item.richText->paint(painter, r.topLeft(), item.sliceTop, item.sliceTop + item.rect.height());
+            }
             break;
         }
     }

@@ -55,6 +55,17 @@ LayoutItem LayoutItem::makeFill(const QRectF& rect, const QColor& colour)
     return item;
 }
 
+LayoutItem LayoutItem::makeRichText(const QRectF& rect, const std::shared_ptr<const PrintedRichText>& text,
+                                    qreal sliceTop)
+{
+    LayoutItem item;
+    item.kind = RichText;
+    item.rect = rect;
+    item.richText = text;
+    item.sliceTop = sliceTop;
+    return item;
+}
+
 QList<LayoutItem> LayoutPage::texts(const QString& text) const
 {
     QList<LayoutItem> found;

@@ -10,11 +10,15 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
+class PrintedRichText;
+
 // One thing drawn on a page. Every position is in millimetres from the top-left corner of the
 // printable area, x to the right and y downwards.
 struct LayoutItem
 {
-    enum Kind { Text, Image, Icon, Line, Fill };
+    enum Kind { Text, Image, Icon, Line, Fill, RichText };
     enum Alignment { Left = 0, Centre = 1, Right = 2 };
 
     Kind kind = Text;
@@ -31,6 +35,10 @@ struct LayoutItem
     int drawFlags = 0;
     int iconId = 0;      // 200 + phone type, 250 + address type
     QColor colour = Qt::white;
+    // Rich text: the part of the document from sliceTop (mm from its top) that rect's height
+    // holds, drawn with its top-left corner at rect's. The slices of one document share it.
+    std::shared_ptr<const PrintedRichText> richText;
+    qreal sliceTop = 0;
 
     static LayoutItem makeText(const QPointF& anchor, const QString& text, const PrintFont& font,
                                int alignment, qreal width, qreal height, bool opaque = false);
@@ -38,6 +46,8 @@ struct LayoutItem
     static LayoutItem makeIcon(const QRectF& rect, int id);
     static LayoutItem makeLine(const QPointF& from, const QPointF& to);
     static LayoutItem makeFill(const QRectF& rect, const QColor& colour = Qt::white);
+    static LayoutItem makeRichText(const QRectF& rect, const std::shared_ptr<const PrintedRichText>& text,
+                                   qreal sliceTop);
 };
 
 struct LayoutPage

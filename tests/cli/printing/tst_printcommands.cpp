@@ -84,6 +84,37 @@ CAdresse postal(const QString& firstLine, const QString& text, qint32 country = 
     return a;
 }
 
+// Bold, colour, a bulleted list and accents, as WordPad writes them.
+QString richDossier()
+{
+    return QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\n"
+        "\\pard\\f0\\fs20 Dossier de \\b Zo\\'e9 H\\'e9l\\'e8ne\\b0  en \\cf1 rouge vif\\cf0 .\\par\n"
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
+        "Premi\\'e8re \\'e9tape\\par\n"
+        "{\\pntext\\f1\\'B7\\tab}\\u231?a commence d\\'e9j\\'e0\\par\n"
+        "\\pard Fin.\\par}");
+}
+
+// Enough lines for a second page, each with words of its own.
+QStringList longDossierWords()
+{
+    QStringList words;
+    for (int i = 0; i < 90; ++i)
+        words << QStringLiteral("Ligne") << QStringLiteral("L%1").arg(i) << QStringLiteral("du")
+              << QStringLiteral("dossier") << QStringLiteral("n\u00b0%1.").arg(i);
+    return words;
+}
+
+QString longDossier()
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 ");
+    for (int i = 0; i < 90; ++i)
+        rtf += QStringLiteral("\\b Ligne L%1\\b0  du dossier n\\'b0%1.\\par ").arg(i);
+    return rtf + QLatin1Char('}');
+}
+
 } // namespace
 
 class TestPrintCommands : public QObject
@@ -171,7 +202,17 @@ class TestPrintCommands : public QObject
             many.phones.append(p);
         }
         many.dossier = QStringLiteral("{\\rtf1\\ansi Dossier suivi.\\par Fin.}");
-        doc.contacts = {a, b, many};
+        CAbonne rich;
+        rich.name = QStringLiteral("Riche");
+        rich.dossier = richDossier();
+        CAbonne longer;
+        longer.name = QStringLiteral("Delta");
+        longer.firstName = QStringLiteral("Dora");
+        longer.dossier = longDossier();
+        CAbonne empty;
+        empty.name = QStringLiteral("Vide");
+        empty.phones = {t};
+        doc.contacts = {a, b, many, rich, longer, empty};
         QFile file(path(QStringLiteral("contacts.zka")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ContactFile::write(doc));
@@ -296,6 +337,66 @@ private slots:
         QCOMPARE(doc.find(QStringLiteral("téléphone:")).size(), 1);
         QCOMPARE(doc.find(QStringLiteral("Dossier:")).size(), 1);
         QCOMPARE(doc.find(QStringLiteral("suivi.")).size(), 1);
+    }
+
+    Pdf printSheet(int contact, const QString& name)
+    {
+        const QString pdf = path(name);
+        const Run r = run({QStringLiteral("print-sheet"), QStringLiteral("--file"), path(QStringLiteral("contacts.zka")),
+                           QStringLiteral("--contact"), QString::number(contact), QStringLiteral("--settings"),
+                           path(QStringLiteral("sheet.ini")), QStringLiteral("--output"), pdf});
+        if (r.exitCode != 0)
+            qWarning("%s", qPrintable(r.err));
+        return readPdf(pdf);
+    }
+
+    void sheetDossierWithItsFormatting()
+    {
+        const Pdf doc = printSheet(3, QStringLiteral("rich.pdf"));
+        QCOMPARE(doc.pages.size(), 1);
+        QString text;
+        for (const Word& w : doc.words)
+            text += w.text + QLatin1Char(' ');
+        for (const char* word : {"Zoé", "Hélène", "rouge", "vif.", "Première", "étape", "ça", "déjà", "Fin."})
+            QVERIFY2(!doc.find(QString::fromUtf8(word)).isEmpty(), qPrintable(text));
+        for (const char* control : {"\\", "fonttbl", "colortbl", "pntext", "rtf1", "Symbol"})
+            QVERIFY2(!text.contains(QString::fromLatin1(control)), qPrintable(text));
+        // Below the heading, from the second indent; the bulleted items further right.
+        const Word heading = doc.find(QStringLiteral("Dossier:")).first();
+        const Word first = doc.find(QStringLiteral("Zoé")).first();
+        QVERIFY(first.box.top() > heading.box.bottom() - 0.5);
+        QVERIFY2(qAbs(doc.find(QStringLiteral("Dossier")).first().box.left() - 10) < 1.0,
+                 qPrintable(QString::number(doc.find(QStringLiteral("Dossier")).first().box.left())));
+        QVERIFY(doc.find(QStringLiteral("Première")).first().box.left() > 20);
+    }
+
+    void sheetLongDossierOverTwoPages()
+    {
+        const Pdf doc = printSheet(4, QStringLiteral("long.pdf"));
+        QCOMPARE(doc.pages.size(), 2);
+        QStringList printed;
+        bool inDossier = false;
+        qreal top2 = 1000;
+        for (const Word& w : doc.words) {
+            if (inDossier)
+                printed << w.text;
+            inDossier = inDossier || w.text == u"Dossier:";
+            if (w.page == 1)
+                top2 = qMin(top2, w.box.top());
+            QVERIFY(w.box.bottom() <= doc.pages[w.page].height() + 0.5);
+        }
+        // Every line once, in order; the second page goes on at its top.
+        QCOMPARE(printed, longDossierWords());
+        QVERIFY(top2 < 2);
+        QCOMPARE(doc.find(QStringLiteral("Dossier:")).size(), 1);
+    }
+
+    void sheetEmptyDossierHasNoHeading()
+    {
+        const Pdf doc = printSheet(5, QStringLiteral("empty.pdf"));
+        QCOMPARE(doc.pages.size(), 1);
+        QCOMPARE(doc.find(QStringLiteral("Vide")).size(), 1);
+        QVERIFY(doc.find(QStringLiteral("Dossier:")).isEmpty());
     }
 
     void selectionWithMargins()

@@ -7,6 +7,7 @@
 #include "printing/CEnveloppe.h"
 #include "printing/ContactSheetLayout.h"
 #include "printing/EnvelopeLayout.h"
+#include "printing/PrintedRichText.h"
 #include "printing/SelectionLayout.h"
 
 #include <QTest>
@@ -384,10 +385,117 @@ private slots:
         c.name = QStringLiteral("N");
         c.dossier = QStringLiteral("{\\rtf1\\ansi Premier paragraphe.\\par Second.}");
         const PrintLayout job = ContactSheetLayout::layout(c, SheetSettings(), QSizeF(210, 297), countries(), m);
+        QCOMPARE(job.pages.size(), 1);
         const LayoutPage& p = job.pages.first();
         QCOMPARE(p.findText(StringTable::text(1101))->anchor, QPointF(5, 40));
-        QCOMPARE(p.findText(QStringLiteral("Premier"))->anchor, QPointF(10, 46));
-        QCOMPARE(p.findText(QStringLiteral("Second"))->anchor, QPointF(10, 51));
+        // The rich text from the second indent to the right margin, just below the heading.
+        QCOMPARE(count(p, LayoutItem::RichText), 1);
+        const LayoutItem* dossier = itemOf(p, LayoutItem::RichText);
+        QCOMPARE(dossier->rect.topLeft(), QPointF(10, 46));
+        QCOMPARE(dossier->rect.width(), 200.0);
+        QCOMPARE(dossier->sliceTop, 0.0);
+        QCOMPARE(dossier->richText->linesBetween(0, dossier->rect.height()),
+                 QStringList({QStringLiteral("Premier paragraphe."), QStringLiteral("Second.")}));
+        // No words of the dossier as plain text items.
+        QVERIFY(!p.findText(QStringLiteral("Premier")));
+    }
+
+    void sheetEmptyDossierPrintsNoHeading()
+    {
+        FakeMeasurer m;
+        CAbonne c;
+        c.name = QStringLiteral("N");
+        c.phones = {CTelephone()};
+        const PrintLayout job = ContactSheetLayout::layout(c, SheetSettings(), QSizeF(210, 297), countries(), m);
+        QCOMPARE(job.pages.size(), 1);
+        QVERIFY(!job.pages.first().findText(StringTable::text(1101)));
+        QCOMPARE(count(job.pages.first(), LayoutItem::RichText), 0);
+    }
+
+    void sheetLongDossierGoesOnOverPages_data()
+    {
+        QTest::addColumn<QString>("dossier");
+        QTest::addColumn<QSizeF>("printable");
+        QTest::addColumn<bool>("wholeLines");
+        QString rich = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                                      "\\pard\\f0\\fs24 ");
+        QString plain;
+        for (int i = 0; i < 120; ++i) {
+            rich += QStringLiteral("\\b Ligne %1\\b0  \\cf1 du dossier\\cf0  suivi\\par ").arg(i);
+            plain += QStringLiteral("Paragraphe %1 assez long pour occuper plus d'une ligne quand la place manque "
+                                    "vers la droite de la page imprim\u00e9e.\r\n").arg(i);
+        }
+        rich += QLatin1Char('}');
+        QTest::newRow("rich text") << rich << QSizeF(210, 297) << true;
+        QTest::newRow("plain text, narrow") << plain << QSizeF(80, 120) << true;
+        // Lines taller than a page are cut where the page ends, and the text still goes on.
+        QTest::newRow("lines taller than a page")
+            << QStringLiteral("{\\rtf1\\ansi\\fs400 Grand\\par Encore\\par}") << QSizeF(210, 60) << false;
+    }
+
+    void sheetLongDossierGoesOnOverPages()
+    {
+        QFETCH(QString, dossier);
+        QFETCH(QSizeF, printable);
+        QFETCH(bool, wholeLines);
+        FakeMeasurer m;
+        CAbonne c;
+        c.name = QStringLiteral("N");
+        c.dossier = dossier;
+        SheetSettings s;
+        s.marginTop = 7;
+        s.marginBottom = 3;
+        s.photoHeight = 10;
+        const PrintLayout job = ContactSheetLayout::layout(c, s, printable, countries(), m);
+        QVERIFY(job.pages.size() >= 2);
+        const qreal bottom = printable.height() - 3;
+        std::shared_ptr<const PrintedRichText> text;
+        QStringList printed;
+        qreal lastEnd = 0;
+        for (int i = 0; i < job.pages.size(); ++i) {
+            // The first page may have no room left below the heading for even one line.
+            if (i == 0 && count(job.pages[i], LayoutItem::RichText) == 0)
+                continue;
+            QCOMPARE(count(job.pages[i], LayoutItem::RichText), 1);
+            const LayoutItem* slice = itemOf(job.pages[i], LayoutItem::RichText);
+            if (!text)
+                text = slice->richText;
+            // One document shared by the slices, each starting where the one before ended.
+            QCOMPARE(slice->richText, text);
+            QVERIFY(slice->sliceTop >= lastEnd - 1e-9);
+            QVERIFY(slice->rect.height() > 0);
+            QVERIFY2(slice->rect.bottom() <= bottom + 1e-9, qPrintable(QString::number(slice->rect.bottom())));
+            if (i > 0)
+                QCOMPARE(slice->rect.top(), 7.0);
+            lastEnd = slice->sliceTop + slice->rect.height();
+            printed += text->linesBetween(slice->sliceTop, lastEnd);
+        }
+        QCOMPARE(lastEnd, text->bands().last().bottom);
+        QStringList all;
+        for (const PrintedRichText::Band& band : text->bands())
+            all += band.text.split(QLatin1Char('\n'));
+        // Every line whole on one page: none lost, none twice.
+        if (wholeLines)
+            QCOMPARE(printed, all);
+        else
+            QVERIFY(job.pages.size() >= 3);
+        QVERIFY(job.pages.first().findText(StringTable::text(1101)));
+        QVERIFY(!job.pages[1].findText(StringTable::text(1101)));
+    }
+
+    void dossierShownAsInTheDossierTab()
+    {
+        // Plain text takes the same path as rich text, in the default dossier format.
+        const PrintedRichText plain(QStringLiteral("Un\r\nDeux\rTrois"), 100);
+        QStringList lines;
+        for (const PrintedRichText::Band& band : plain.bands())
+            lines += band.text;
+        QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois")}));
+        const PrintedRichText rich(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\b Zo\\'e9\\b0  {\\*\\ignored x}fin\\par}"), 100);
+        QCOMPARE(rich.bands().first().text, QStringLiteral("Zo\u00e9 fin"));
+        QVERIFY(rich.sliceEnd(0, 0.1) < 0);
+        QCOMPARE(rich.sliceEnd(0, 1000), rich.bands().last().bottom);
+        QCOMPARE(rich.nextStart(rich.bands().last().bottom), -1.0);
     }
 
     void selectionMarginsInWholePixels()
@@ -461,5 +569,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrintLayout)
+// The dossier is laid out with real fonts, which need a GUI application object.
+QTEST_MAIN(TestPrintLayout)
 #include "tst_printlayout.moc"
