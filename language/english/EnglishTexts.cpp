@@ -492,6 +492,8 @@ constexpr ZorvikLanguageText kTexts[] = {
     {20334, u"The contact file could not be saved after the synchronisation."},
     {20335, u"Store the password in the keyring"},
     {20336, u"Give the server address and the user."},
+    {20337, u"Synchronisation cancelled."},
+    {20338, u"unreadable XML answer"},
     {20400, u"Envelope formats"},
     {20401, u"&Add..."},
     {20402, u"&Edit..."},

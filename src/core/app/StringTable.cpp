@@ -499,6 +499,8 @@ constexpr Entry kTexts[] = {
     {20334, u"Le fichier d'abonnés n'a pas pu être enregistré après la synchronisation."},
     {20335, u"Enregistrer le mot de passe dans le trousseau"},
     {20336, u"Indiquez l'adresse du serveur et l'utilisateur."},
+    {20337, u"Synchronisation annulée."},
+    {20338, u"réponse XML illisible"},
     {20400, u"Formats d'enveloppes"},
     {20401, u"&Ajouter..."},
     {20402, u"&Editer..."},

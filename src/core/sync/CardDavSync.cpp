@@ -138,7 +138,7 @@ void CardDavSync::fail(int messageId, const QString& detail)
 void CardDavSync::failFrom(const CardDavClient::Reply& reply)
 {
     if (m_cancelled)
-        fail(20325, QStringLiteral("annulé"));
+        fail(20337);
     else if (reply.status == 401 || reply.status == 403)
         fail(20320, {});
     else if (reply.tlsFailure)
@@ -201,7 +201,7 @@ void CardDavSync::listCollections(const QUrl& home)
                       }
                       const DavXml::MultiStatus status = DavXml::parse(reply.body);
                       if (!status.valid) {
-                          fail(20325, QStringLiteral("XML"));
+                          fail(20325, StringTable::text(20338));
                           return;
                       }
                       QList<DavXml::Response> books;
@@ -279,7 +279,7 @@ void CardDavSync::listWithPropfind()
                       }
                       const DavXml::MultiStatus status = DavXml::parse(reply.body);
                       if (!status.valid) {
-                          fail(20325, QStringLiteral("XML"));
+                          fail(20325, StringTable::text(20338));
                           return;
                       }
                       m_newToken.clear();
@@ -327,7 +327,7 @@ void CardDavSync::onListed(const DavXml::MultiStatus& status, bool complete)
 void CardDavSync::fetch(QStringList hrefs, std::function<void()> then)
 {
     if (m_cancelled) {
-        fail(20325, QStringLiteral("annulé"));
+        fail(20337);
         return;
     }
     if (hrefs.isEmpty()) {
@@ -344,7 +344,7 @@ void CardDavSync::fetch(QStringList hrefs, std::function<void()> then)
                       }
                       const DavXml::MultiStatus status = DavXml::parse(reply.body);
                       if (!status.valid) {
-                          fail(20325, QStringLiteral("XML"));
+                          fail(20325, StringTable::text(20338));
                           return;
                       }
                       for (const DavXml::Response& r : status.responses) {
@@ -428,7 +428,7 @@ bool CardDavSync::insertIntoDocument(const CAbonne& contact)
 void CardDavSync::reconcile()
 {
     if (m_cancelled) {
-        fail(20325, QStringLiteral("annulé"));
+        fail(20337);
         return;
     }
     m_reconciled = true;
@@ -659,7 +659,7 @@ void CardDavSync::reconcile()
 void CardDavSync::pushNext()
 {
     if (m_cancelled) {
-        fail(20325, QStringLiteral("annulé"));
+        fail(20337);
         return;
     }
     if (m_pushes.isEmpty()) {

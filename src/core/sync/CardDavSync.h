@@ -117,7 +117,7 @@ private:
     void dropEntry(const QString& href);
     bool insertIntoDocument(const CAbonne& contact);
     CAbonne conflictCopy(const Card& card, const CAbonne& local) const;
-    void fail(int messageId, const QString& detail);
+    void fail(int messageId, const QString& detail = QString());
     void failFrom(const CardDavClient::Reply& reply);
     void finish();
     QUrl urlOf(const QString& href) const;

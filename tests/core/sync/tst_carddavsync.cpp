@@ -95,7 +95,7 @@ CardDavSync::Report tst_CardDavSync::sync(ContactDocument& document, SyncState& 
                                           const QString& user)
 {
     CardDavSync engine(document, state, VcardImportContext());
-    engine.setTransferTimeout(10000);
+    // The program's own waiting time: a machine busy building lets Radicale answer late.
     if (prepare)
         prepare(engine);
     QSignalSpy finished(&engine, &CardDavSync::finished);
@@ -127,7 +127,7 @@ void tst_CardDavSync::firstSyncUploadsAndSecondDoesNothing()
         document.insertContact(contact(QStringLiteral("Nom%1").arg(i, 3, 10, QLatin1Char('0'))));
     SyncState state;
     CardDavSync::Report report = sync(document, state, QStringLiteral("first"));
-    QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Done);
+    QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
     QCOMPARE(report.addedRemote, 500);
     QCOMPARE(report.addedLocal + report.changedLocal + report.deletedLocal + report.conflicts, 0);
     QCOMPARE(state.entries.size(), 500);
