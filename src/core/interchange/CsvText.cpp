@@ -15,6 +15,9 @@ QString quoted(const QString& field)
 
 QString record(const QStringList& fields)
 {
+    // A lone empty field is written quoted: an empty line is no record to a reader.
+    if (fields.size() == 1 && fields.first().isEmpty())
+        return QStringLiteral("\"\"\r\n");
     QString out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)

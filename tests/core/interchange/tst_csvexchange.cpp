@@ -57,6 +57,8 @@ private slots:
         const QList<QStringList> back = CsvText::parse(CsvText::record({field, QStringLiteral("x")}));
         QCOMPARE(back.size(), 1);
         QCOMPARE(back[0], (QStringList{field, QStringLiteral("x")}));
+        // Alone on its record too: an empty one must not become an empty line, which reads as nothing.
+        QCOMPARE(CsvText::parse(CsvText::record({field})), QList<QStringList>{QStringList{field}});
     }
 
     void parsing_data()
