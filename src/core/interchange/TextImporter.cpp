@@ -5,8 +5,6 @@
 #include "interchange/TextCoding.h"
 #include "text/WholeFile.h"
 
-#include <QFile>
-
 TextImporter::TextImporter(TextFormat format, Options options)
     : m_format(std::move(format))
     , m_options(std::move(options))
@@ -43,39 +41,28 @@ QStringList TextImporter::records(const QString& text) const
     return out;
 }
 
-CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& document) const
+CAbonne TextImporter::contactFromCells(const QStringList& cells, const QList<TextFieldEntry>& entries,
+                                       const CellRules& rules, const Options& options,
+                                       ContactDocument& document)
 {
+    const auto breaks = [&rules](QString text, bool address) {
+        if (rules.spreadsheet) {
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text.replace(u'\r', u'\n');
+            text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        }
+        return restoreBreaks(text, address);
+    };
+
     CAbonne c;
     QStringList firstLines;
     QStringList nicknames;
     QStringList listNames;
-    const QString& separator = m_format.fieldSeparator;
-    QStringView rest(record);
-
-    for (const TextFieldEntry& entry : m_format.fields) {
-        qsizetype at;
-        if (separator.isEmpty()) {
-            at = -1;
-        } else if (rest.size() > 2 && rest.startsWith(u'"')) {
-            const qsizetype quote = rest.indexOf(u'"', 1);
-            at = rest.indexOf(separator, quote < 0 ? 0 : quote);
-        } else {
-            at = rest.indexOf(separator);
-        }
-        QString field;
-        bool last = false;
-        if (at < 0) {
-            field = rest.toString();
-            last = true;
-        } else {
-            field = rest.left(at).toString();
-            rest = rest.mid(at + separator.size());
-            last = rest.isEmpty();
-        }
-        if (field.size() > 2 && field.startsWith(u'"'))
-            field = field.mid(1, field.size() - 2);
-
-        switch (entry.type) {
+    const qsizetype count = std::min(cells.size(), entries.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& field = cells[i];
+        const int type = entries[i].type;
+        switch (type) {
         case TextFormat::Name:
             c.name = field;
             break;
@@ -108,10 +95,11 @@ CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& docume
             firstLines.append(field);
             break;
         case TextFormat::PostalAddress:
-            if (c.addresses.size() < Limits::MaxAddresses) {
+            // An empty cell in an address column of a spreadsheet is no address.
+            if ((!rules.spreadsheet || !field.isEmpty()) && c.addresses.size() < Limits::MaxAddresses) {
                 CAdresse address;
                 address.type = CAdresse::Postal;
-                address.text = restoreBreaks(field, true);
+                address.text = breaks(field, true);
                 c.addresses.append(address);
             }
             break;
@@ -122,36 +110,35 @@ CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& docume
         case TextFormat::Url:
             if (!field.isEmpty() && c.addresses.size() < Limits::MaxAddresses) {
                 CAdresse address;
-                address.type = entry.type == TextFormat::Email ? CAdresse::Email : CAdresse::Web;
+                address.type = type == TextFormat::Email ? CAdresse::Email : CAdresse::Web;
                 address.text = field;
                 c.addresses.append(address);
             }
             break;
         case TextFormat::BirthDate:
         case TextFormat::FeastDate: {
-            const DateNumber date = m_options.dates.dateFromText(field, true);
+            const DateNumber date = options.dates.dateFromText(field, true);
             if (date != 0) {
                 CDateNaissance d;
-                d.type = entry.type == TextFormat::BirthDate ? CDateNaissance::Birth : CDateNaissance::Feast;
+                d.type = type == TextFormat::BirthDate ? CDateNaissance::Birth : CDateNaissance::Feast;
                 d.date = date;
                 c.dates.append(d);
             }
             break;
         }
         case TextFormat::Notes:
-            c.notes = restoreBreaks(field, false);
+            c.notes = breaks(field, false);
             break;
         case TextFormat::Dossier:
-            c.dossier = restoreBreaks(field, false);
+            c.dossier = breaks(field, false);
             break;
         case TextFormat::Lists:
-            listNames += separator.isEmpty() ? QStringList{field} : field.split(separator);
+            listNames +=
+                rules.listSeparator.isEmpty() ? QStringList{field} : field.split(rules.listSeparator);
             break;
         default:
             break;
         }
-        if (last)
-            break;
     }
 
     if (c.name.isEmpty())
@@ -165,12 +152,13 @@ CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& docume
             address.firstLine = nicknames[nextNickname++];
     }
 
-    for (const QString& listName : std::as_const(listNames)) {
+    for (const QString& piece : std::as_const(listNames)) {
+        const QString listName = rules.spreadsheet ? piece.trimmed() : piece;
         // A list always has a name: an empty piece names none.
         if (listName.isEmpty())
             continue;
         int index = document.findList(listName);
-        if (index < 0 && m_options.recreateLists && document.lists.size() < Limits::MaxLists) {
+        if (index < 0 && options.recreateLists && document.lists.size() < Limits::MaxLists) {
             CListe list;
             list.name = listName;
             list.bit = document.newListBit();
@@ -183,29 +171,73 @@ CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& docume
     return c;
 }
 
-TextImporter::Result TextImporter::importText(const QString& text, ContactDocument& document) const
+CAbonne TextImporter::contactFrom(const QString& record, ContactDocument& document) const
+{
+    const QString& separator = m_format.fieldSeparator;
+    QStringList cells;
+    QStringView rest(record);
+    // The record ends at its last separator: the entries beyond it get no cell.
+    for (qsizetype i = 0; i < m_format.fields.size(); ++i) {
+        qsizetype at;
+        if (separator.isEmpty()) {
+            at = -1;
+        } else if (rest.size() > 2 && rest.startsWith(u'"')) {
+            const qsizetype quote = rest.indexOf(u'"', 1);
+            at = rest.indexOf(separator, quote < 0 ? 0 : quote);
+        } else {
+            at = rest.indexOf(separator);
+        }
+        QString field;
+        bool last = false;
+        if (at < 0) {
+            field = rest.toString();
+            last = true;
+        } else {
+            field = rest.left(at).toString();
+            rest = rest.mid(at + separator.size());
+            last = rest.isEmpty();
+        }
+        if (field.size() > 2 && field.startsWith(u'"'))
+            field = field.mid(1, field.size() - 2);
+        cells.append(field);
+        if (last)
+            break;
+    }
+    return contactFromCells(cells, m_format.fields, CellRules{separator, false}, m_options, document);
+}
+
+TextImporter::Result TextImporter::addContacts(qsizetype count,
+                                               const std::function<CAbonne(qsizetype)>& contactAt,
+                                               ContactDocument& document)
 {
     Result result;
-    if (!m_format.hasNameField()) {
-        result.messageId = 1141;
-        return result;
-    }
-    const QStringList all = records(text);
     // Merged into the sorted array together rather than moving it for every record.
     QList<CAbonne> added;
-    for (const QString& record : all) {
+    for (qsizetype i = 0; i < count; ++i) {
         // The file keeps its limit: the records beyond it are not added.
         if (document.contacts.size() + added.size() >= Limits::MaxContacts) {
             result.messageId = 1025;
             break;
         }
-        added.append(contactFrom(record, document));
+        added.append(contactAt(i));
         ++result.added;
     }
     document.insertContacts(std::move(added));
     if (result.added > 0)
         document.modified = true;
     return result;
+}
+
+TextImporter::Result TextImporter::importText(const QString& text, ContactDocument& document) const
+{
+    if (!m_format.hasNameField()) {
+        Result result;
+        result.messageId = 1141;
+        return result;
+    }
+    const QStringList all = records(text);
+    return addContacts(
+        all.size(), [&](qsizetype i) { return contactFrom(all[i], document); }, document);
 }
 
 TextImporter::Result TextImporter::importBytes(QByteArrayView bytes, ContactDocument& document) const

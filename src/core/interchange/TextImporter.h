@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CAbonne;
 class ContactDocument;
 
@@ -33,10 +35,28 @@ public:
 
     TextImporter(TextFormat format, Options options);
 
+    // How the cells of a record read: delimited text keeps them as written; a spreadsheet keeps a
+    // line break inside a cell as LF, leaves address cells empty, and spaces the list names.
+    struct CellRules
+    {
+        QString listSeparator; // between the list names of one cell; empty: the cell names one list
+        bool spreadsheet = false;
+    };
+
+    // The contact of one record already cut into cells, taken in the order of the entries (the
+    // shorter of the two decides); list names are resolved (and lists created) in the document.
+    static CAbonne contactFromCells(const QStringList& cells, const QList<TextFieldEntry>& entries,
+                                    const CellRules& rules, const Options& options,
+                                    ContactDocument& document);
+
     // The records of the text: cut at every character of the record separator, empty ones dropped.
     QStringList records(const QString& text) const;
     // The contact of one record; list names are resolved (and lists created) in the document.
     CAbonne contactFrom(const QString& record, ContactDocument& document) const;
+
+    // One contact per record, merged into the document together, as far as its limit allows.
+    static Result addContacts(qsizetype count, const std::function<CAbonne(qsizetype)>& contactAt,
+                              ContactDocument& document);
 
     Result importText(const QString& text, ContactDocument& document) const;
     // Code page 1252, or UTF-8 when the bytes carry its byte-order mark or are valid UTF-8.
