@@ -2,63 +2,11 @@
 
 #include "data/CAbonne.h"
 #include "interchange/Base64Text.h"
+#include "interchange/VcardCommon.h"
 
 #include <QUuid>
 
 namespace {
-
-// The picture object may lack its in-memory codecs in some builds; the card then goes without it.
-template <typename Image>
-bool savePhoto(const Image& image, QByteArray& bytes, int format, int option)
-{
-    if constexpr (requires { image.SaveToMemory(bytes, format, option); })
-        return static_cast<bool>(image.SaveToMemory(bytes, format, option));
-    else
-        return false;
-}
-
-QString joinNonEmpty(std::initializer_list<QString> parts)
-{
-    QString out;
-    for (const QString& part : parts) {
-        if (part.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += u' ';
-        out += part;
-    }
-    return out;
-}
-
-bool isPgpPublicKey(const QString& text)
-{
-    return text.contains(QLatin1String("-----BEGIN PGP PUBLIC KEY BLOCK-----"))
-        && !text.contains(QLatin1String("-----BEGIN PGP PRIVATE KEY BLOCK-----"));
-}
-
-// Items chosen by "first found", "first of each type" or "all", as the 2.1 export chooses them.
-template <typename Item, typename Accept>
-QList<const Item*> chooseItems(const QList<Item>& items, int choice, Accept accept)
-{
-    QList<const Item*> chosen;
-    quint32 typesSeen = 0;
-    for (const Item& item : items) {
-        if (!accept(item))
-            continue;
-        if (choice == VcardExportOptions::FirstItem) {
-            chosen.append(&item);
-            break;
-        }
-        if (choice == VcardExportOptions::FirstOfEachType) {
-            const quint32 bit = item.type < 32 ? quint32(1) << item.type : 0;
-            if (typesSeen & bit)
-                continue;
-            typesSeen |= bit;
-        }
-        chosen.append(&item);
-    }
-    return chosen;
-}
 
 class CardOut
 {
@@ -181,34 +129,11 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
 {
     if (photoFailed)
         *photoFailed = false;
-    bool html = false;
-    for (const CAdresse& address : c.addresses) {
-        if (address.type == CAdresse::Email) {
-            html = address.htmlFlag != 0;
-            break;
-        }
-    }
-
     CardOut out;
     out.bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Nordalune Software System//Zorvik//FR\r\n";
     out.text("UID", uid.isEmpty() ? newUid() : uid);
 
-    QString formatted;
-    switch (m_options.nameFormat) {
-    case VcardExportOptions::LastFirst:
-        formatted = joinNonEmpty({c.name, c.firstName});
-        break;
-    case VcardExportOptions::CivFirstLast:
-        formatted = joinNonEmpty({c.civility, c.firstName, c.name});
-        break;
-    case VcardExportOptions::CivLastFirst:
-        formatted = joinNonEmpty({c.civility, c.name, c.firstName});
-        break;
-    default:
-        formatted = joinNonEmpty({c.firstName, c.name});
-        break;
-    }
-    out.text("FN", formatted);
+    out.text("FN", VcardCommon::formattedName(c, m_options.nameFormat));
     out.structured("N", {c.name, c.firstName, QString(), c.civility, QString()});
 
     if (m_options.profession && !c.profession.isEmpty())
@@ -220,32 +145,22 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
             out.structured("ORG", {c.company, c.service});
     }
 
-    if (m_options.birthday) {
-        for (const CDateNaissance& date : c.dates) {
-            if (date.type != CDateNaissance::Birth)
-                continue;
-            if (date.date != 0) {
-                out.line("BDAY", QStringLiteral("%1-%2-%3")
-                                     .arg(Dates::year(date.date), 4, 10, QLatin1Char('0'))
-                                     .arg(Dates::month(date.date), 2, 10, QLatin1Char('0'))
-                                     .arg(Dates::day(date.date), 2, 10, QLatin1Char('0'))
-                                     .toLatin1());
-            }
-            break;
-        }
+    if (const DateNumber date = m_options.birthday ? VcardCommon::birthday(c) : 0; date != 0) {
+        out.line("BDAY", QStringLiteral("%1-%2-%3")
+                             .arg(Dates::year(date), 4, 10, QLatin1Char('0'))
+                             .arg(Dates::month(date), 2, 10, QLatin1Char('0'))
+                             .arg(Dates::day(date), 2, 10, QLatin1Char('0'))
+                             .toLatin1());
     }
 
     if (m_options.notes && !c.notes.isEmpty())
         out.text("NOTE", c.notes);
 
     if (m_options.photo && !c.photo.isEmpty()) {
-        static constexpr struct { int format; int option; const char* type; } Formats[] = {
-            {0, 0, "BMP"}, {4, 0, "GIF"}, {5, 80, "JPEG"}, {6, 0, "TIFF"}, {6, 1, "TIFF"}, {6, 2, "TIFF"}, {6, 3, "TIFF"},
-        };
-        const auto& f = Formats[m_options.photoFormat >= 0 && m_options.photoFormat <= 6 ? m_options.photoFormat : 0];
-        QByteArray bytes;
-        if (savePhoto(c.photo, bytes, f.format, f.option) && !bytes.isEmpty())
-            out.line(QByteArray("PHOTO;ENCODING=b;TYPE=") + f.type, Base64Text::encode(bytes));
+        const char* type = nullptr;
+        const QByteArray bytes = VcardCommon::photoBytes(c, m_options.photoFormat, &type);
+        if (!bytes.isEmpty())
+            out.line(QByteArray("PHOTO;ENCODING=b;TYPE=") + type, Base64Text::encode(bytes));
         else if (photoFailed)
             *photoFailed = true;
     }
@@ -255,42 +170,25 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
 
     if (m_options.pgpKeys) {
         for (const CSecurite& key : c.keys) {
-            if (isPgpPublicKey(key.secret))
+            if (VcardCommon::isPgpPublicKey(key.secret))
                 out.text("KEY;TYPE=PGP", key.secret);
         }
     }
 
     if (m_options.mozillaHtml)
-        out.line("X-MOZILLA-HTML", html ? "TRUE" : "FALSE");
+        out.line("X-MOZILLA-HTML", VcardCommon::wantsHtml(c) ? "TRUE" : "FALSE");
 
-    if (m_options.emails != VcardExportOptions::NoEmail) {
-        bool first = true;
-        for (const CAdresse& address : c.addresses) {
-            if (address.type != CAdresse::Email)
-                continue;
-            if (m_options.emails == VcardExportOptions::FirstEmail) {
-                out.text("EMAIL;TYPE=INTERNET", address.text);
-                break;
-            }
-            out.text(first ? "EMAIL;TYPE=INTERNET,PREF" : "EMAIL;TYPE=INTERNET", address.text);
-            first = false;
-        }
-    }
+    const bool preferFirst = m_options.emails != VcardExportOptions::FirstEmail;
+    const QList<const CAdresse*> emails = VcardCommon::emails(c, m_options.emails);
+    for (qsizetype i = 0; i < emails.size(); ++i)
+        out.text(preferFirst && i == 0 ? "EMAIL;TYPE=INTERNET,PREF" : "EMAIL;TYPE=INTERNET", emails[i]->text);
 
-    if (m_options.urls != VcardExportOptions::NoUrl) {
-        for (const CAdresse& address : c.addresses) {
-            if (address.type != CAdresse::Web)
-                continue;
-            out.text("URL", address.text);
-            if (m_options.urls == VcardExportOptions::FirstUrl)
-                break;
-        }
-    }
+    for (const CAdresse* address : VcardCommon::urls(c, m_options.urls))
+        out.text("URL", address->text);
 
-    if (m_options.addresses != VcardExportOptions::NoItem) {
+    {
         static constexpr const char* Prefixes[] = {"ADR;TYPE=POSTAL", "ADR;TYPE=HOME", "ADR;TYPE=WORK"};
-        const auto postal = chooseItems(c.addresses, m_options.addresses, [](const CAdresse& a) { return a.isPostal(); });
-        for (const CAdresse* address : postal) {
+        for (const CAdresse* address : VcardCommon::postalAddresses(c, m_options.addresses)) {
             // Post-office box and extended address stay empty; each line of the text is one part,
             // the country the last, as the 2.1 export lays them out.
             QStringList parts{QString(), QString()};
@@ -302,23 +200,17 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
         }
     }
 
-    if (m_options.phones != VcardExportOptions::NoItem) {
+    {
         static constexpr const char* Prefixes[] = {"TEL;TYPE=VOICE", "TEL;TYPE=HOME",  "TEL;TYPE=WORK",
                                                    "TEL;TYPE=CELL",  "TEL;TYPE=PAGER", "TEL;TYPE=FAX",
                                                    "TEL;TYPE=MSG",   "TEL;TYPE=MODEM,BBS"};
-        const auto phones = chooseItems(c.phones, m_options.phones, [](const CTelephone& p) { return p.type <= 7; });
-        for (const CTelephone* phone : phones)
+        for (const CTelephone* phone : VcardCommon::phones(c, m_options.phones))
             out.text(Prefixes[phone->type], phone->number);
     }
 
-    if (m_options.icq) {
-        for (const CTelephone& phone : c.phones) {
-            if (phone.type == CTelephone::Command && phone.annotation.contains(QLatin1String("ICQ"), Qt::CaseInsensitive)) {
-                // The name the program's reader knows (and the 2.1 export writes).
-                out.text("ICQ", phone.number);
-                break;
-            }
-        }
+    if (const CTelephone* phone = m_options.icq ? VcardCommon::icqPhone(c) : nullptr) {
+        // The name the program's reader knows (and the 2.1 export writes).
+        out.text("ICQ", phone->number);
     }
 
     for (const QByteArray& extra : extraLines)

@@ -4,6 +4,7 @@
 #include "data/CAbonne.h"
 #include "interchange/Base64Text.h"
 #include "interchange/TextCoding.h"
+#include "interchange/VcardCommon.h"
 #include "text/Cp1252.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@
 #include <QFile>
 
 namespace {
-
-// The picture object gains its in-memory codecs separately; until it has them the photo cannot
-// be converted and the card goes without it.
-template <typename Image>
-bool savePhoto(const Image& image, QByteArray& bytes, int format, int option)
-{
-    if constexpr (requires { image.SaveToMemory(bytes, format, option); })
-        return static_cast<bool>(image.SaveToMemory(bytes, format, option));
-    else
-        return false;
-}
 
 // The code-page bytes of a text, unless it needs UTF-8: a character the code page lacks, or
 // bytes that would read as UTF-8 ("Ã©" is also the UTF-8 form of "é") and so come back changed.
@@ -141,49 +131,6 @@ bool notesNeedQuoting(const QString& notes)
     return false;
 }
 
-QString joinNonEmpty(std::initializer_list<QString> parts)
-{
-    QString out;
-    for (const QString& part : parts) {
-        if (part.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += u' ';
-        out += part;
-    }
-    return out;
-}
-
-bool isPgpPublicKey(const QString& text)
-{
-    return text.contains(QLatin1String("-----BEGIN PGP PUBLIC KEY BLOCK-----"))
-        && !text.contains(QLatin1String("-----BEGIN PGP PRIVATE KEY BLOCK-----"));
-}
-
-// Items chosen by "first found", "first of each type" or "all".
-template <typename Item, typename Accept>
-QList<const Item*> chooseItems(const QList<Item>& items, int choice, Accept accept)
-{
-    QList<const Item*> chosen;
-    quint32 typesSeen = 0;
-    for (const Item& item : items) {
-        if (!accept(item))
-            continue;
-        if (choice == VcardExportOptions::FirstItem) {
-            chosen.append(&item);
-            break;
-        }
-        if (choice == VcardExportOptions::FirstOfEachType) {
-            const quint32 bit = item.type < 32 ? quint32(1) << item.type : 0;
-            if (typesSeen & bit)
-                continue;
-            typesSeen |= bit;
-        }
-        chosen.append(&item);
-    }
-    return chosen;
-}
-
 } // namespace
 
 VcardWriter::VcardWriter(const VcardExportOptions& options, CountryLookup countries)
@@ -207,33 +154,10 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
 {
     if (photoFailed)
         *photoFailed = false;
-    bool html = false;
-    for (const CAdresse& address : c.addresses) {
-        if (address.type == CAdresse::Email) {
-            html = address.htmlFlag != 0;
-            break;
-        }
-    }
-
     CardText out;
     out.raw("BEGIN:VCARD\r\nVERSION:2.1\r\n");
 
-    QString formatted;
-    switch (m_options.nameFormat) {
-    case VcardExportOptions::LastFirst:
-        formatted = joinNonEmpty({c.name, c.firstName});
-        break;
-    case VcardExportOptions::CivFirstLast:
-        formatted = joinNonEmpty({c.civility, c.firstName, c.name});
-        break;
-    case VcardExportOptions::CivLastFirst:
-        formatted = joinNonEmpty({c.civility, c.name, c.firstName});
-        break;
-    default:
-        formatted = joinNonEmpty({c.firstName, c.name});
-        break;
-    }
-    out.property("FN", formatted);
+    out.property("FN", VcardCommon::formattedName(c, m_options.nameFormat));
     out.property("N", c.name + u';' + c.firstName + QLatin1String(";;") + c.civility);
 
     if (m_options.profession && !c.profession.isEmpty())
@@ -242,21 +166,14 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
     if (m_options.companyService && (!c.company.isEmpty() || !c.service.isEmpty()))
         out.property("ORG", c.service.isEmpty() ? c.company : c.company + u';' + c.service);
 
-    if (m_options.birthday) {
-        for (const CDateNaissance& date : c.dates) {
-            if (date.type != CDateNaissance::Birth)
-                continue;
-            if (date.date != 0) {
-                out.raw("BDAY:"
-                        + QStringLiteral("%1%2%3")
-                              .arg(Dates::year(date.date), 4, 10, QLatin1Char('0'))
-                              .arg(Dates::month(date.date), 2, 10, QLatin1Char('0'))
-                              .arg(Dates::day(date.date), 2, 10, QLatin1Char('0'))
-                              .toLatin1()
-                        + "\r\n");
-            }
-            break;
-        }
+    if (const DateNumber date = m_options.birthday ? VcardCommon::birthday(c) : 0; date != 0) {
+        out.raw("BDAY:"
+                + QStringLiteral("%1%2%3")
+                      .arg(Dates::year(date), 4, 10, QLatin1Char('0'))
+                      .arg(Dates::month(date), 2, 10, QLatin1Char('0'))
+                      .arg(Dates::day(date), 2, 10, QLatin1Char('0'))
+                      .toLatin1()
+                + "\r\n");
     }
 
     if (m_options.notes && !c.notes.isEmpty()) {
@@ -268,13 +185,10 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
     }
 
     if (m_options.photo && !c.photo.isEmpty()) {
-        static constexpr struct { int format; int option; const char* type; } Formats[] = {
-            {0, 0, "BMP"}, {4, 0, "GIF"}, {5, 80, "JPEG"}, {6, 0, "TIFF"}, {6, 1, "TIFF"}, {6, 2, "TIFF"}, {6, 3, "TIFF"},
-        };
-        const auto& f = Formats[m_options.photoFormat >= 0 && m_options.photoFormat <= 6 ? m_options.photoFormat : 0];
-        QByteArray bytes;
-        if (savePhoto(c.photo, bytes, f.format, f.option) && !bytes.isEmpty()) {
-            out.raw(QByteArray("PHOTO;ENCODING=BASE64;TYPE=") + f.type + ":\r\n");
+        const char* type = nullptr;
+        const QByteArray bytes = VcardCommon::photoBytes(c, m_options.photoFormat, &type);
+        if (!bytes.isEmpty()) {
+            out.raw(QByteArray("PHOTO;ENCODING=BASE64;TYPE=") + type + ":\r\n");
             out.raw(Base64Text::encodeLines(bytes));
         } else if (photoFailed) {
             *photoFailed = true;
@@ -288,42 +202,25 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
 
     if (m_options.pgpKeys) {
         for (const CSecurite& key : c.keys) {
-            if (isPgpPublicKey(key.secret))
+            if (VcardCommon::isPgpPublicKey(key.secret))
                 out.property("KEY;TYPE=PGP", key.secret);
         }
     }
 
     if (m_options.mozillaHtml)
-        out.raw(html ? "x-mozilla-html:TRUE\r\n" : "x-mozilla-html:FALSE\r\n");
+        out.raw(VcardCommon::wantsHtml(c) ? "x-mozilla-html:TRUE\r\n" : "x-mozilla-html:FALSE\r\n");
 
-    if (m_options.emails != VcardExportOptions::NoEmail) {
-        bool first = true;
-        for (const CAdresse& address : c.addresses) {
-            if (address.type != CAdresse::Email)
-                continue;
-            if (m_options.emails == VcardExportOptions::FirstEmail) {
-                out.property("EMAIL;INTERNET", address.text);
-                break;
-            }
-            out.property(first ? "EMAIL;PREF;INTERNET" : "EMAIL;INTERNET", address.text);
-            first = false;
-        }
-    }
+    const bool preferFirst = m_options.emails != VcardExportOptions::FirstEmail;
+    const QList<const CAdresse*> emails = VcardCommon::emails(c, m_options.emails);
+    for (qsizetype i = 0; i < emails.size(); ++i)
+        out.property(preferFirst && i == 0 ? "EMAIL;PREF;INTERNET" : "EMAIL;INTERNET", emails[i]->text);
 
-    if (m_options.urls != VcardExportOptions::NoUrl) {
-        for (const CAdresse& address : c.addresses) {
-            if (address.type != CAdresse::Web)
-                continue;
-            out.property("URL", address.text);
-            if (m_options.urls == VcardExportOptions::FirstUrl)
-                break;
-        }
-    }
+    for (const CAdresse* address : VcardCommon::urls(c, m_options.urls))
+        out.property("URL", address->text);
 
-    if (m_options.addresses != VcardExportOptions::NoItem) {
+    {
         static constexpr const char* Prefixes[] = {"ADR;POSTAL", "ADR;HOME", "ADR;WORK"};
-        const auto postal = chooseItems(c.addresses, m_options.addresses, [](const CAdresse& a) { return a.isPostal(); });
-        for (const CAdresse* address : postal) {
+        for (const CAdresse* address : VcardCommon::postalAddresses(c, m_options.addresses)) {
             QString text = address->text;
             text.remove(u'\r');
             text.replace(u'\n', u';');
@@ -331,22 +228,15 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
         }
     }
 
-    if (m_options.phones != VcardExportOptions::NoItem) {
+    {
         static constexpr const char* Prefixes[] = {"TEL;VOICE", "TEL;HOME", "TEL;WORK", "TEL;CELL",
                                                    "TEL;PAGER", "TEL;FAX", "TEL;MSG", "TEL;MODEM;BBS"};
-        const auto phones = chooseItems(c.phones, m_options.phones, [](const CTelephone& p) { return p.type <= 7; });
-        for (const CTelephone* phone : phones)
+        for (const CTelephone* phone : VcardCommon::phones(c, m_options.phones))
             out.property(Prefixes[phone->type], phone->number);
     }
 
-    if (m_options.icq) {
-        for (const CTelephone& phone : c.phones) {
-            if (phone.type == CTelephone::Command && phone.annotation.contains(QLatin1String("ICQ"), Qt::CaseInsensitive)) {
-                out.property("ICQ", phone.number);
-                break;
-            }
-        }
-    }
+    if (const CTelephone* phone = m_options.icq ? VcardCommon::icqPhone(c) : nullptr)
+        out.property("ICQ", phone->number);
 
     out.raw("END:VCARD\r\n");
     return out.bytes();
