@@ -29,28 +29,11 @@ bool startsWithNoCase(QByteArrayView text, QByteArrayView word)
     return text.size() >= word.size() && text.first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray upperAscii(QByteArrayView text)
-{
-    QByteArray out(text.data(), text.size());
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return out;
-}
-
-// The colon that ends the name part. Parameter values of 3.0 and 4.0 cards may be quoted and
-// hold colons of their own.
+// The colon that ends the name part; a quote left open takes no colon away.
 qsizetype nameEnd(QByteArrayView line)
 {
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return line.indexOf(':');
+    const qsizetype colon = VcardReader::colonOutsideQuotes(line);
+    return colon >= 0 ? colon : line.indexOf(':');
 }
 
 QByteArray quotedPrintableDecode(QByteArrayView text)
@@ -368,7 +351,7 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
         } else if (startsWithNoCase(rawValue, "data:")) {
             // 4.0 carries the picture as a data URI: "data:image/jpeg;base64,...".
             const qsizetype comma = rawValue.indexOf(',');
-            if (comma < 0 || !upperAscii(rawValue.left(comma)).contains(";BASE64"))
+            if (comma < 0 || !VcardReader::upperAscii(rawValue.left(comma)).contains(";BASE64"))
                 return;
             data = Base64Text::decode(QByteArrayView(rawValue).sliced(comma + 1));
         } else {
@@ -725,6 +708,28 @@ QList<VcardReader::FileOutcome> VcardReader::importFiles(const QStringList& path
     }
     document.insertContacts(std::move(pending));
     return outcomes;
+}
+
+qsizetype VcardReader::colonOutsideQuotes(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+QByteArray VcardReader::upperAscii(QByteArrayView text)
+{
+    QByteArray out(text.data(), text.size());
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return out;
 }
 
 std::optional<QByteArray> VcardReader::readFile(const QString& path)

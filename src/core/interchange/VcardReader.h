@@ -53,6 +53,12 @@ public:
     // The file's bytes, or nothing when it cannot be opened or is too large.
     static std::optional<QByteArray> readFile(const QString& path);
 
+    // The colon that ends the name of a content line; parameter values of 3.0 and 4.0 cards may
+    // be quoted and hold colons of their own. -1 when there is none outside quotes.
+    static qsizetype colonOutsideQuotes(QByteArrayView line);
+    // Names and parameters compare without case; only ASCII letters are raised.
+    static QByteArray upperAscii(QByteArrayView text);
+
 private:
     std::optional<CAbonne> parseCard(QByteArrayView bytes, bool fileIsUtf8, qsizetype* next) const;
     // Appends the file's cards to pending while the document and pending together stay below

@@ -3,32 +3,11 @@
 #include "data/CAbonne.h"
 #include "data/Limits.h"
 #include "interchange/Vcard30Writer.h"
+#include "interchange/VcardReader.h"
 
 #include <QCryptographicHash>
 
 namespace {
-
-QByteArray upper(QByteArrayView text)
-{
-    QByteArray out = text.toByteArray();
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return out;
-}
-
-qsizetype colonOutsideQuotes(QByteArrayView line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return -1;
-}
 
 // The parts of a structured value, each unescaped.
 QStringList parts(QByteArrayView value)
@@ -113,10 +92,10 @@ QList<Property> properties(QByteArrayView card)
     QList<Property> out;
     bool inside = false;
     for (const QByteArray& line : lines) {
-        const qsizetype colon = colonOutsideQuotes(line);
+        const qsizetype colon = VcardReader::colonOutsideQuotes(line);
         if (colon < 0)
             continue;
-        QByteArray name = upper(QByteArrayView(line).first(colon));
+        QByteArray name = VcardReader::upperAscii(QByteArrayView(line).first(colon));
         const qsizetype semicolon = name.indexOf(';');
         if (semicolon >= 0)
             name.truncate(semicolon);
@@ -125,14 +104,14 @@ QList<Property> properties(QByteArrayView card)
             name = name.mid(dot + 1);
         const QByteArray value = line.mid(colon + 1);
         if (name == "BEGIN") {
-            if (upper(value.trimmed()) == "VCARD" && !inside) {
+            if (VcardReader::upperAscii(value.trimmed()) == "VCARD" && !inside) {
                 inside = true;
                 continue;
             }
         }
         if (!inside)
             continue;
-        if (name == "END" && upper(value.trimmed()) == "VCARD")
+        if (name == "END" && VcardReader::upperAscii(value.trimmed()) == "VCARD")
             break;
         if (name == "VERSION" || name == "BEGIN")
             continue;
