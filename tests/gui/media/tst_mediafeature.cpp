@@ -206,14 +206,23 @@ void TestMediaFeature::editorMenusFilled()
 // The recorder runs while the window shows that it waits; what it saved becomes the voice.
 void TestMediaFeature::editorRecordsWhileWindowWaits()
 {
-    m_settings->setSetting(QStringLiteral("VoixNewPrg"), script("sleep 0.3\nprintf 'nouvelle voix' > \"$1\"\n"));
+    // The recorder saves only once the test has seen the wait: a busy machine cannot let it end
+    // before the window shows that it waits.
+    const QString go = m_dir->filePath(QStringLiteral("go"));
+    m_settings->setSetting(QStringLiteral("VoixNewPrg"),
+                           script("i=0; while [ ! -e '" + QFile::encodeName(go) + "' ] && [ $i -lt 1500 ]; do "
+                                  "sleep 0.02; i=$((i + 1)); done\nprintf 'nouvelle voix' > \"$1\"\n"));
     auto editor = openEditor(m_host->document().contacts[1]);
     bool waited = false;
     ModalDriver::whenModal(QStringLiteral("externalWait"), [&](QWidget* w) {
         waited = true;
         // Escape does not end the wait.
         QTest::keyClick(w, Qt::Key_Escape);
-    });
+        const bool stillWaiting = w->isVisible();
+        QFile file(go);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(stillWaiting);
+    }, 20000);
     action(editor->voiceMenu(), QStringLiteral("En&registrer nouvelle voix"))->trigger();
     QVERIFY(waited);
     QCOMPARE(editor->contact().voice, QByteArray("nouvelle voix"));
@@ -225,7 +234,7 @@ void TestMediaFeature::editorRecorderClosedWithoutSaving()
     m_settings->setSetting(QStringLiteral("VoixNewPrg"), script("sleep 0.3\nexit 0\n"));
     CAbonne c = m_host->document().contacts[0];
     auto editor = openEditor(c);
-    ModalDriver::whenModal(QStringLiteral("externalWait"), [](QWidget*) {});
+    // The wait closes by itself when the recorder ends; on a busy machine it may not even show.
     action(editor->voiceMenu(), QStringLiteral("En&registrer nouvelle voix"))->trigger();
     QCOMPARE(editor->contact().voice, kWave);
     QVERIFY(QDir(m_temp.path()).entryList({QStringLiteral("wav*")}, QDir::Files).isEmpty());
