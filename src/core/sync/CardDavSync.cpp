@@ -149,6 +149,20 @@ void CardDavSync::failFrom(const CardDavClient::Reply& reply)
         fail(20325, reply.errorText);
 }
 
+std::optional<DavXml::MultiStatus> CardDavSync::multiStatus(const CardDavClient::Reply& reply)
+{
+    if (reply.status != 207) {
+        failFrom(reply);
+        return std::nullopt;
+    }
+    DavXml::MultiStatus status = DavXml::parse(reply.body);
+    if (!status.valid) {
+        fail(20325, StringTable::text(20338));
+        return std::nullopt;
+    }
+    return status;
+}
+
 // ---- discovery -------------------------------------------------------------------------------
 
 void CardDavSync::discover(const QUrl& url, int step)
@@ -195,17 +209,15 @@ void CardDavSync::listCollections(const QUrl& home)
 {
     m_client.send("PROPFIND", home, DavXml::propfindCollections(), {{"Depth", "1"}},
                   [this](const CardDavClient::Reply& reply) {
-                      if (m_cancelled || reply.status != 207) {
+                      if (m_cancelled) {
                           failFrom(reply);
                           return;
                       }
-                      const DavXml::MultiStatus status = DavXml::parse(reply.body);
-                      if (!status.valid) {
-                          fail(20325, StringTable::text(20338));
+                      const std::optional<DavXml::MultiStatus> status = multiStatus(reply);
+                      if (!status)
                           return;
-                      }
                       QList<DavXml::Response> books;
-                      for (const DavXml::Response& r : status.responses) {
+                      for (const DavXml::Response& r : status->responses) {
                           if (r.isAddressBook)
                               books.append(r);
                       }
@@ -273,17 +285,15 @@ void CardDavSync::listWithPropfind()
 {
     m_client.send("PROPFIND", m_addressBook, DavXml::propfindEtags(), {{"Depth", "1"}},
                   [this](const CardDavClient::Reply& reply) {
-                      if (m_cancelled || reply.status != 207) {
+                      if (m_cancelled) {
                           failFrom(reply);
                           return;
                       }
-                      const DavXml::MultiStatus status = DavXml::parse(reply.body);
-                      if (!status.valid) {
-                          fail(20325, StringTable::text(20338));
+                      const std::optional<DavXml::MultiStatus> status = multiStatus(reply);
+                      if (!status)
                           return;
-                      }
                       m_newToken.clear();
-                      onListed(status, true);
+                      onListed(*status, true);
                   });
 }
 
@@ -338,16 +348,10 @@ void CardDavSync::fetch(QStringList hrefs, std::function<void()> then)
     hrefs = hrefs.mid(batch.size());
     m_client.send("REPORT", m_addressBook, DavXml::multiget(batch), {{"Depth", "1"}},
                   [this, hrefs, then = std::move(then)](const CardDavClient::Reply& reply) mutable {
-                      if (reply.status != 207) {
-                          failFrom(reply);
+                      const std::optional<DavXml::MultiStatus> status = multiStatus(reply);
+                      if (!status)
                           return;
-                      }
-                      const DavXml::MultiStatus status = DavXml::parse(reply.body);
-                      if (!status.valid) {
-                          fail(20325, StringTable::text(20338));
-                          return;
-                      }
-                      for (const DavXml::Response& r : status.responses) {
+                      for (const DavXml::Response& r : status->responses) {
                           if (r.found && !r.addressData.isEmpty())
                               m_fetched.insert(r.href, Fetched{r.etag, r.addressData});
                       }

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class ContactDocument;
 
@@ -119,6 +120,8 @@ private:
     CAbonne conflictCopy(const Card& card, const CAbonne& local) const;
     void fail(int messageId, const QString& detail = QString());
     void failFrom(const CardDavClient::Reply& reply);
+    // The listing of a 207 answer; nothing, the sync failed, for any other answer or a damaged one.
+    std::optional<DavXml::MultiStatus> multiStatus(const CardDavClient::Reply& reply);
     void finish();
     QUrl urlOf(const QString& href) const;
 
