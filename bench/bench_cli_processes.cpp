@@ -161,6 +161,8 @@ int main(int argc, char** argv)
     VcardExportOptions options;
     options.onlyWithEmail = false;
     options.notes = true;
+    // The writer keeps a copy of the options: the cards' folder is set before it is made.
+    options.directory = dir.filePath(QStringLiteral("cards"));
     CountryLookup france;
     france.nameOf = [](qint32 id) { return id == 33 ? QStringLiteral("France") : QString(); };
     const VcardWriter writer(options, france);
@@ -175,7 +177,6 @@ int main(int argc, char** argv)
         return 1;
     f21.close();
     f30.close();
-    options.directory = dir.filePath(QStringLiteral("cards"));
     QDir().mkpath(options.directory);
     if (writer.exportContacts(contacts).files.size() != Count)
         return 1;
