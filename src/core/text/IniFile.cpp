@@ -36,7 +36,9 @@ void IniFile::parse(const QByteArray& raw)
     m_sections.clear();
     m_sections.append(Section{});
     QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // The byte-order mark is written back as it was read, so that the file reads the same again.
+    m_byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_byteOrderMark)
         bytes.remove(0, 3);
     // Files written by the old program are in code page 1252; ours are UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -55,7 +57,7 @@ void IniFile::parse(const QByteArray& raw)
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(u'[')) {
             const qsizetype close = trimmed.indexOf(u']');
-            m_sections.append(Section{trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed(), {}});
+            m_sections.append(Section{trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed(), {}, line});
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -76,11 +78,13 @@ QByteArray IniFile::serialize() const
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
         const Section& section = m_sections[i];
         if (i > 0)
-            text += QStringLiteral("[") + section.name + QStringLiteral("]\r\n");
+            text += (section.header.isEmpty() ? QStringLiteral("[") + section.name + u']' : section.header)
+                + QStringLiteral("\r\n");
         for (const Line& line : section.lines)
             text += (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) + QStringLiteral("\r\n");
     }
-    return m_utf8 ? text.toUtf8() : Cp1252::encode(text).value_or(text.toUtf8());
+    const QByteArray bytes = m_utf8 ? text.toUtf8() : Cp1252::encode(text).value_or(text.toUtf8());
+    return m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") + bytes : bytes;
 }
 
 bool IniFile::save(const QString& path) const
@@ -135,7 +139,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         m_sections.append(Section{});
     Section* s = findSection(section);
     if (!s) {
-        m_sections.append(Section{section, {}});
+        m_sections.append(Section{section, {}, {}});
         s = &m_sections.back();
     }
     for (Line& line : s->lines) {

@@ -40,6 +40,9 @@ private:
     {
         QString name;
         QList<Line> lines;
+        // The header line as read, written back as it was (whatever follows the ']' included);
+        // empty for a section made here.
+        QString header;
     };
 
     const Section* findSection(const QString& name) const;
@@ -49,4 +52,5 @@ private:
     QList<Section> m_sections; // the first one, with an empty name, holds lines before any section
     bool m_exists = false;
     bool m_utf8 = true;
+    bool m_byteOrderMark = false;
 };

@@ -32,6 +32,39 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("Countries"), QStringLiteral("250")));
     }
 
+    // A names file of the old program (code page 1252) or one saved as UTF-8 with a byte-order
+    // mark, with a remark after a section's bracket: a name written keeps every other byte, and the
+    // file reads back the same way.
+    void writingKeepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("homme");
+        QTest::newRow("code page 1252") << QByteArray() << QByteArray("Homme d\xe9j\xe0");
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("Homme d\xc3\xa9j\xc3\xa0");
+    }
+    void writingKeepsTheRestOfTheFile()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, homme);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("names.zkl"));
+        const QByteArray header = start + "[Countries] ; noms des pays\r\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(header + "250=France\r\n[Images]\r\nHomme=" + homme + "\r\n");
+        }
+        QVERIFY(CountryNames::write(path, 9000, QStringLiteral("Atlantide")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QVERIFY2(after.startsWith(header), after.constData());
+        QVERIFY(after.contains("Homme=" + homme + "\r\n"));
+        const IniFile names(path);
+        QCOMPARE(names.value(QStringLiteral("Images"), QStringLiteral("Homme")), QStringLiteral("Homme déjà"));
+        QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("9000")), QStringLiteral("Atlantide"));
+    }
+
     void missingFile()
     {
         QTemporaryDir dir;
