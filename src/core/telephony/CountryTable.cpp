@@ -31,9 +31,10 @@ CountryTable::Result CountryTable::load(const QString& path, const IniFile& name
 {
     // 1000 countries take a few hundred kilobytes at most.
     const WholeFile::Result file = WholeFile::read(path, 16 * 1024 * 1024);
-    if (!file.ok())
-        return Result::CannotOpen;
-    return read(file.bytes, names);
+    const Result result = file.ok() ? read(file.bytes, names) : Result::CannotOpen;
+    // The file the table is saved back to: none when it could not be read at all.
+    fileName = result == Result::CannotOpen || result == Result::BadFormat ? QString() : path;
+    return result;
 }
 
 CountryTable::Result CountryTable::read(QByteArrayView bytes, const IniFile& names)

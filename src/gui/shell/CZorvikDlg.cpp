@@ -316,19 +316,17 @@ void CZorvikDlg::buildPanel()
     connect(m_pages, &TabPages::subListDoubleClicked, this,
             [this](SubList list, int row, int column) { m_registry.doubleClick(*this, list, row, column); });
     connect(m_pages, &TabPages::listsChecked, this, [this](quint64 mask) {
-        auto& contacts = document().contacts;
-        if (m_shownContact < 0 || m_shownContact >= contacts.size())
-            return;
-        contacts[m_shownContact].listsMask = mask;
-        setModified();
+        if (CAbonne* c = shownContactToEdit()) {
+            c->listsMask = mask;
+            setModified();
+        }
     });
     connect(m_pages, &TabPages::keyCommand, this, &CZorvikDlg::runCommand);
     connect(m_pages, &TabPages::dossierStored, this, [this](const QString& value) {
-        auto& contacts = document().contacts;
-        if (m_shownContact < 0 || m_shownContact >= contacts.size())
-            return;
-        contacts[m_shownContact].dossier = value;
-        setModified();
+        if (CAbonne* c = shownContactToEdit()) {
+            c->dossier = value;
+            setModified();
+        }
     });
 
     setTabOrder(m_list->filter(), m_list->list());
@@ -385,10 +383,7 @@ DocumentPrompts& CZorvikDlg::prompts()
 void CZorvikDlg::loadCountries()
 {
     const IniFile names(DataFiles::namesFile(m_settings));
-    const QString path = DataFiles::countryFile(m_settings);
-    const auto result = m_countries.load(path, names);
-    const bool unread = result == CountryTable::Result::CannotOpen || result == CountryTable::Result::BadFormat;
-    m_countries.fileName = unread ? QString() : path;
+    const auto result = m_countries.load(DataFiles::countryFile(m_settings), names);
     if (result != CountryTable::Result::Ok)
         m_prompts->showMessage(CountryTable::messageId(result), DocumentPrompts::Icon::Warning);
     m_session->setConversionProvider(OldCountries::provider(m_countries.countries, DataFiles::oldCountriesFile()));
@@ -556,12 +551,11 @@ CommandState CZorvikDlg::state() const
 
 void CZorvikDlg::commitPendingEdits()
 {
-    auto& contacts = document().contacts;
-    if (m_shownContact < 0 || m_shownContact >= contacts.size())
+    if (!shownContactToEdit())
         return;
     // The dossier reports its own change (see above) before the fields are read.
     m_pages->storeDossier();
-    CAbonne& c = contacts[m_shownContact];
+    CAbonne& c = *shownContactToEdit();
     const bool fields = m_contact->store(c);
     const bool key = m_pages->storeKey(c);
     if (!fields && !key)
@@ -793,8 +787,13 @@ void CZorvikDlg::selectContact(int index)
 
 void CZorvikDlg::deselectContacts(const QList<int>& contacts)
 {
-    m_list->deselect(contacts);
-    scheduleCommandUpdate();
+    m_list->deselect(contacts); // the list's selection signal brings the commands up to date
+}
+
+CAbonne* CZorvikDlg::shownContactToEdit()
+{
+    auto& contacts = document().contacts;
+    return m_shownContact >= 0 && m_shownContact < contacts.size() ? &contacts[m_shownContact] : nullptr;
 }
 
 void CZorvikDlg::showContact(int index)

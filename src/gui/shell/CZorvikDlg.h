@@ -133,6 +133,8 @@ private:
     void updateCount();
 
     void showContact(int index);
+    // The contact shown on the right side, to store an edit into; null when none is shown.
+    CAbonne* shownContactToEdit();
     void refreshSubItemLists();
     void refillListFilter();
     void setAlarmView(bool on);
