@@ -1,9 +1,9 @@
 #include "document/ContactFileInclusion.h"
 
 #include "data/ArchiveReader.h"
+#include "data/ContactDocument.h"
 #include "data/FileVersion.h"
 #include "data/Limits.h"
-#include "editing/ContactEditing.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -61,7 +61,7 @@ ContactFileInclusion::Outcome ContactFileInclusion::include(ContactDocument& doc
         contact.listsMask = listsMask;
         added.append(std::move(contact));
     }
-    ContactEditing::insertAll(document.contacts, std::move(added));
+    document.insertContacts(std::move(added));
     return {Result::Ok, static_cast<int>(count)};
 }
 

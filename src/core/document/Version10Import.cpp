@@ -3,7 +3,6 @@
 #include "app/StringTable.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
-#include "editing/ContactEditing.h"
 #include "text/Cp1252.h"
 #include "text/WholeFile.h"
 
@@ -245,7 +244,7 @@ Version10Import::Outcome Version10Import::importFile(ContactDocument& document, 
     if (outcome.result == Result::Ok || outcome.result == Result::Truncated) {
         for (CAbonne& contact : outcome.contacts)
             contact.listsMask = listsMask;
-        ContactEditing::insertAll(document.contacts, outcome.contacts);
+        document.insertContacts(outcome.contacts);
     }
     return outcome;
 }

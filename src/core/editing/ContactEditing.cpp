@@ -1,7 +1,6 @@
 #include "editing/ContactEditing.h"
 
 #include "app/SettingsStore.h"
-#include "data/Collation.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
 
@@ -36,25 +35,6 @@ int replaceContact(ContactDocument& document, int index, const CAbonne& contact)
         return -1;
     document.contacts.removeAt(index);
     return document.insertContact(contact);
-}
-
-void insertAll(QList<CAbonne>& contacts, QList<CAbonne> added)
-{
-    if (added.isEmpty())
-        return;
-    const auto less = [](const CAbonne& a, const CAbonne& b) {
-        return Collation::compareNames(a.name, a.firstName, b.name, b.firstName) < 0;
-    };
-    // A stable sort keeps equal new contacts in their order, and a merge that takes the existing
-    // contact first on a tie puts every new one after its equals: inserting one by one, but in
-    // n log n rather than n squared for a large inclusion.
-    std::stable_sort(added.begin(), added.end(), less);
-    QList<CAbonne> merged;
-    merged.reserve(contacts.size() + added.size());
-    std::merge(std::make_move_iterator(contacts.begin()), std::make_move_iterator(contacts.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(merged), less);
-    contacts = std::move(merged);
 }
 
 int removeContacts(ContactDocument& document, const QList<int>& indices, int currentIndex)

@@ -24,10 +24,6 @@ int addContact(ContactDocument& document, const CAbonne& contact);
 // new index, or -1 when index is not a contact.
 int replaceContact(ContactDocument& document, int index, const CAbonne& contact);
 
-// Adds many contacts as if each were inserted in turn: every one goes after the contacts that
-// compare equal to it, those already there and those added before it. No limit is checked.
-void insertAll(QList<CAbonne>& contacts, QList<CAbonne> added);
-
 // Deletes the contacts at these array indices, from the highest down, and returns the index to
 // make current: the one that was current, clamped to the last remaining contact (-1 if none).
 int removeContacts(ContactDocument& document, const QList<int>& indices, int currentIndex);

@@ -45,6 +45,8 @@ void TestBulkInsert::sameAsOneByOne_data()
     QTest::newRow("into an empty file") << 0 << 300;
     QTest::newRow("one into a file") << 40 << 1;
     QTest::newRow("many into a file") << 200 << 300;
+    // Few among many take their places by binary search rather than a full merge.
+    QTest::newRow("a few into a larger file") << 600 << 7;
     QTest::newRow("nothing") << 10 << 0;
 }
 

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(doc.contacts.size(), Limits::MaxContacts);
     }
 
-    void insertAllEqualsOneByOne()
+    void bulkInsertEqualsOneByOne()
     {
         ContactDocument a;
         for (const char* n : {"Dupont", "Martin", "Bernard"})
@@ -87,7 +87,7 @@ private slots:
                                       person(QStringLiteral("MARTIN"), QStringLiteral("X"), QStringLiteral("3"))};
         for (const CAbonne& c : added)
             ContactEditing::addContact(a, c);
-        ContactEditing::insertAll(b.contacts, added);
+        b.insertContacts(added);
         QCOMPARE(order(b), order(a));
     }
 
