@@ -7,6 +7,7 @@
 #include "data/Collation.h"
 #include "data/ContactFile.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/MainPanel.h"
 #include "common/FileChooser.h"
 
 #include <QApplication>
@@ -98,11 +99,11 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const qint64 openMs = timer.elapsed();
         timer.restart();
-        window.contactList()->sortBy(2, Qt::DescendingOrder);
+        window.panel()->contactList()->sortBy(2, Qt::DescendingOrder);
         QApplication::processEvents();
         const qint64 sortMs = timer.elapsed();
         std::printf("open 20000 contacts and show the list: %lld ms (%d rows)\n", openMs,
-                    window.contactList()->rowCount());
+                    window.panel()->contactList()->rowCount());
         std::printf("sort 20000 rows by name, descending: %lld ms\n", sortMs);
         timer.restart();
         window.refillContactList();
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         window.resize(1280, 800);
         QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/zorvik-1280.png"));
-        window.tabs()->setCurrentIndex(1);
+        window.panel()->tabs()->setCurrentIndex(1);
         QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/zorvik-1280-adresses.png"));
         std::printf("pictures saved in %s\n", qPrintable(shots));

@@ -3,8 +3,6 @@
 #include "app/DataFiles.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
-#include "common/CommandRules.h"
-#include "common/DialogUnits.h"
 #include "common/FileChooser.h"
 #include "common/ZorvikIcons.h"
 #include "controls/CGfxListControl.h"
@@ -14,8 +12,10 @@
 #include "reminders/ReminderCheck.h"
 #include "shell/ContactListView.h"
 #include "shell/ContactPanel.h"
-#include "shell/MenuTable.h"
+#include "shell/MainPanel.h"
 #include "shell/TabPages.h"
+#include "shell/WindowMenus.h"
+#include "shell/WindowPlacement.h"
 #include "shell/WindowPrompts.h"
 #include "text/IniFile.h"
 
@@ -23,85 +23,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
-
-namespace {
-
-// The panel under the toolbar: lays its controls out again whenever its size changes.
-class MainPanel : public QWidget
-{
-public:
-    explicit MainPanel(ProportionalLayout& layout, QWidget* parent)
-        : QWidget(parent)
-        , m_layout(layout)
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_layout.apply(size());
-    }
-
-private:
-    ProportionalLayout& m_layout;
-};
-
-// The platform's usual path abbreviation: the first folder, "...", and as many of the last
-// parts as fit.
-QString shortenedPath(const QString& path, int maxLength)
-{
-    if (path.size() <= maxLength)
-        return path;
-    const QChar sep = QLatin1Char('/');
-    const QStringList parts = path.split(sep);
-    const QString fileName = parts.value(parts.size() - 1);
-    const QString ellipsis = QStringLiteral("...");
-    QString head = parts.size() > 2 ? parts[0] + sep + parts[1] : QString();
-    QString tail = sep + fileName;
-    for (int i = int(parts.size()) - 2; i > 1; --i) {
-        const QString longer = sep + parts[i] + tail;
-        if (head.size() + ellipsis.size() + longer.size() > maxLength)
-            break;
-        tail = longer;
-    }
-    QString result = head + sep + ellipsis + tail;
-    if (result.size() > maxLength)
-        result = ellipsis + tail;
-    if (result.size() > maxLength)
-        result = ellipsis + fileName.right(maxLength - int(ellipsis.size()));
-    return result;
-}
-
-bool isRecent(int id)
-{
-    return id >= Cmd::RecentFirst && id <= Cmd::RecentLast;
-}
-
-} // namespace
-
-const QStringList& CZorvikDlg::listNames()
-{
-    static const QStringList names{QStringLiteral("TelephoneList"), QStringLiteral("AdresseList"),
-                                   QStringLiteral("DatesNaissancesList"), QStringLiteral("AlarmesList"),
-                                   QStringLiteral("AbonneList")};
-    return names;
-}
 
 CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Clock* clock, QWidget* parent)
     : QMainWindow(parent)
@@ -120,24 +47,27 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     m_session = std::make_unique<DocumentSession>(*m_prompts, &m_settings, this);
     m_session->setPhotoLoader([](const QString& path, CImage& image) { return image.LoadFile(path); });
     connect(m_session.get(), &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
-    connect(m_session.get(), &DocumentSession::recentFilesChanged, this, &CZorvikDlg::updateRecentFileMenu);
+    connect(m_session.get(), &DocumentSession::recentFilesChanged, this,
+            [this] { m_menus->setRecentFiles(m_session->recentFiles()); });
 
     ZorvikIcons::initResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/zorvik.svg")));
     setWindowTitle(m_session->title());
-    buildActions();
-    buildMenus();
+    m_menus = new WindowMenus(*this, [this](int id) { runCommand(id); }, [this] { prepareMenus(); });
     m_countLabel = new QLabel(this);
     m_countLabel->setAlignment(Qt::AlignCenter);
     m_countLabel->setMinimumWidth(m_countLabel->fontMetrics().horizontalAdvance(StringTable::text(1117)) + 8);
     statusBar()->addPermanentWidget(m_countLabel);
     statusBar()->showMessage(StringTable::text(10013));
     buildPanel();
-    setUpLists();
-    loadColumnLayouts();
+    m_placement = new WindowPlacement(*this);
+    m_panel->loadColumnLayouts(m_settings);
     registerOwnCommands();
     m_registry.attach(*this);
-    m_registry.setExtraHandler([this](const CommandRegistry::Extra& extra) { addExtraCommand(extra); });
+    m_registry.setExtraHandler([this](const CommandRegistry::Extra& extra) {
+        m_menus->addExtra(extra);
+        scheduleCommandUpdate();
+    });
 
     // The escape key closes the window as the close box does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -145,12 +75,11 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CZorvikDlg::scheduleCommandUpdate);
 
     // The designed size is the smallest the window may take.
-    m_panel->setMinimumSize(m_layout.baseSize());
     resize(sizeHint().expandedTo(minimumSizeHint()));
     adjustSize();
     setMinimumSize(size());
     updateCount();
-    updateRecentFileMenu();
+    m_menus->setRecentFiles(m_session->recentFiles());
     updateCommandStates();
 }
 
@@ -158,153 +87,22 @@ CZorvikDlg::~CZorvikDlg() = default;
 
 // ---------------------------------------------------------------- building
 
-QAction* CZorvikDlg::createAction(const CommandDef& def)
-{
-    auto* action = new QAction(def.text, this);
-    if (!def.icon.isEmpty())
-        action->setIcon(ZorvikIcons::icon(def.icon));
-    if (!def.key.isEmpty())
-        action->setShortcut(QKeySequence(def.key, QKeySequence::PortableText));
-    action->setStatusTip(CommandTable::statusPrompt(def.id));
-    const QString tip = CommandTable::tooltip(def.id);
-    QString plain = def.text.section(QLatin1Char('\t'), 0, 0);
-    plain.remove(QLatin1Char('&'));
-    action->setToolTip(tip.isEmpty() ? plain : tip);
-    action->setCheckable(def.checkable);
-    action->setMenuRole(QAction::NoRole);
-    const int id = def.id;
-    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-    addAction(action);
-    m_actions.insert(def.id, action);
-    return action;
-}
-
-void CZorvikDlg::buildActions()
-{
-    for (const auto& def : CommandTable::all()) {
-        if (!def.text.isEmpty()) // an empty text: a button of the window, not a menu item
-            createAction(def);
-    }
-    for (int id = Cmd::RecentFirst; id <= Cmd::RecentLast; ++id) {
-        auto* action = new QAction(this);
-        action->setStatusTip(CommandTable::statusPrompt(id));
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-        m_actions.insert(id, action);
-        m_recentActions.append(action);
-    }
-}
-
-void CZorvikDlg::addItem(QMenu* menu, int item)
-{
-    if (item == MenuTable::Separator) {
-        menu->addSeparator();
-    } else if (item == MenuTable::RecentFiles) {
-        for (auto* action : m_recentActions)
-            menu->addAction(action);
-    } else if (MenuTable::isSubmenu(item)) {
-        const MenuTable::Menu* def = MenuTable::find(MenuTable::submenuOf(item));
-        QMenu* sub = def->icon.isEmpty() ? menu->addMenu(StringTable::text(def->title))
-                                         : menu->addMenu(ZorvikIcons::icon(def->icon), StringTable::text(def->title));
-        fillMenu(sub, def->id);
-    } else if (QAction* action = m_actions.value(item)) {
-        menu->addAction(action);
-    }
-}
-
-void CZorvikDlg::fillMenu(QMenu* menu, MenuId id)
-{
-    m_menus.insert(int(id), menu);
-    // Opening a menu first stores what is being typed, then shows what may run.
-    connect(menu, &QMenu::aboutToShow, this, [this] {
-        commitPendingEdits();
-        updateCommandStates();
-    });
-    for (int item : MenuTable::find(id)->items)
-        addItem(menu, item);
-}
-
-void CZorvikDlg::buildMenus()
-{
-    for (MenuId id : MenuTable::menuBar())
-        fillMenu(menuBar()->addMenu(StringTable::text(MenuTable::find(id)->title)), id);
-    fillMenu(new QMenu(StringTable::text(MenuTable::find(MenuId::ContactPopup)->title), this), MenuId::ContactPopup);
-
-    QToolBar* toolbar = addToolBar(StringTable::text(10012));
-    m_toolbar = toolbar;
-    toolbar->setObjectName(QStringLiteral("MainToolBar"));
-    toolbar->setMovable(false);
-    toolbar->setFloatable(false);
-    toolbar->setIconSize(QSize(16, 16));
-    toolbar->toggleViewAction()->setEnabled(false);
-    for (int id : MenuTable::toolBar()) {
-        if (id == MenuTable::Separator)
-            toolbar->addSeparator();
-        else
-            toolbar->addAction(m_actions.value(id));
-    }
-}
-
-void CZorvikDlg::insertAfter(QWidget* container, QAction* action, int after)
-{
-    QAction* before = nullptr;
-    if (after != 0) {
-        const QList<QAction*> actions = container->actions();
-        const qsizetype at = actions.indexOf(m_actions.value(after));
-        if (at >= 0 && at + 1 < actions.size())
-            before = actions[at + 1];
-    }
-    container->insertAction(before, action);
-}
-
-void CZorvikDlg::addExtraCommand(const CommandRegistry::Extra& extra)
-{
-    QAction* action = m_actions.value(extra.def.id);
-    if (!action)
-        action = createAction(extra.def);
-    for (const MenuPlace& place : extra.places) {
-        if (place.menu == MenuId::SubListPopup) {
-            m_subListExtras.append({extra.def.id, place.after});
-            continue;
-        }
-        QWidget* container = place.menu == MenuId::ToolBar ? static_cast<QWidget*>(m_toolbar)
-                                                            : m_menus.value(int(place.menu));
-        if (container)
-            insertAfter(container, action, place.after);
-    }
-    scheduleCommandUpdate();
-}
-
 void CZorvikDlg::buildPanel()
 {
-    m_panel = new MainPanel(m_layout, this);
+    m_panel = new MainPanel(*m_session, *m_clock, m_settings, [this] { return m_shownContact; }, this);
     setCentralWidget(m_panel);
-    m_list = new ContactListView(*m_session, *m_clock, m_panel);
-    m_contact = new ContactPanel(m_panel);
-    m_pages = new TabPages(m_session->document(), m_settings, [this] { return m_shownContact; }, m_panel);
-
-    // The six tab titles must fit the tab control at the smallest size: with a font wider than
-    // the one the window was designed for, the whole panel grows in proportion.
-    DialogUnits du = DialogUnits::of(m_panel->font());
-    const int tabsNeeded = m_pages->tabs()->tabBar()->sizeHint().width() + 8;
-    while (du.rect(0, 0, 301, 0).width() < tabsNeeded)
-        ++du.baseX;
-    m_layout.setBaseSize(du.rect(0, 0, 430, 231).size());
-    // One-line fields keep the height of the title line whatever the window's height.
-    m_layout.setLineHeight(ContactPanel::titleRect(du).height());
-    m_list->place(m_layout, du);
-    m_contact->place(m_layout, du);
-    m_layout.add(m_pages->tabs(), du.rect(128, 120, 301, 110));
-
-    for (QWidget* field : m_contact->editableFields())
+    m_list = &m_panel->listView();
+    m_contact = &m_panel->contactPanel();
+    m_pages = &m_panel->pages();
+    for (QWidget* field : m_panel->editedFields())
         field->installEventFilter(this);
-    m_pages->keyText()->installEventFilter(this);
 
     connect(m_list, &ContactListView::showRequested, this, &CZorvikDlg::showContact);
     connect(m_list, &ContactListView::selectionChanged, this, &CZorvikDlg::scheduleCommandUpdate);
     connect(m_list, &ContactListView::refilled, this, &CZorvikDlg::updateCount);
     connect(m_list, &ContactListView::modified, this, &CZorvikDlg::setModified);
     connect(m_list, &ContactListView::editRequested, this, [this] { runCommand(Cmd::EditContact); });
-    connect(m_list, &ContactListView::menuRequested, this, &CZorvikDlg::popUpContactMenu);
+    connect(m_list, &ContactListView::menuRequested, m_menus, &WindowMenus::popUpContactMenu);
     connect(m_pages, &TabPages::selectionChanged, this, &CZorvikDlg::scheduleCommandUpdate);
     connect(m_pages, &TabPages::columnsChanged, this, [this](CGfxListControl* list) {
         // A changed column set shows the same rows again, keeping the focused one.
@@ -312,7 +110,9 @@ void CZorvikDlg::buildPanel()
         refreshSubItemLists();
         list->selectRow(focused);
     });
-    connect(m_pages, &TabPages::subListMenuRequested, this, &CZorvikDlg::popUpSubListMenu);
+    connect(m_pages, &TabPages::subListMenuRequested, this, [this](CGfxListControl* list, const QPoint& at) {
+        m_menus->popUpSubListMenu(m_pages->subListOf(list), at);
+    });
     connect(m_pages, &TabPages::subListDoubleClicked, this,
             [this](SubList list, int row, int column) { m_registry.doubleClick(*this, list, row, column); });
     connect(m_pages, &TabPages::listsChecked, this, [this](quint64 mask) {
@@ -328,51 +128,18 @@ void CZorvikDlg::buildPanel()
             setModified();
         }
     });
-
-    setTabOrder(m_list->filter(), m_list->list());
-    setTabOrder(m_list->list(), m_contact->profession());
-    setTabOrder(m_contact->profession(), m_contact->company());
-    setTabOrder(m_contact->company(), m_contact->service());
-    setTabOrder(m_contact->service(), m_contact->notes());
-    setTabOrder(m_contact->notes(), m_pages->tabs());
 }
 
-void CZorvikDlg::setUpLists()
+QAction* CZorvikDlg::action(int id) const
 {
-    m_list->declareColumns();
-    m_pages->declareColumns();
-    const QList<QList<QIcon>> images = ZorvikIcons::allImageLists();
-    const QList<QIcon> headerIcons = ZorvikIcons::headerIcons();
-    QList<CGfxListControl*> lists = m_pages->subLists();
-    lists.prepend(m_list->list());
-    for (CGfxListControl* list : lists) {
-        list->columnSet().showAll();
-        list->attachImageLists(images, headerIcons);
-        list->setRowHeight(CGfxListControl::DefaultRowHeight);
-        list->setStyleBits(CGfxListControl::ImageCells | CGfxListControl::ShowTips);
-    }
-    m_list->list()->setStyleBits(CGfxListControl::AllowSort);
+    return m_menus->action(id);
 }
 
-void CZorvikDlg::loadColumnLayouts()
+void CZorvikDlg::prepareMenus()
 {
-    QList<CGfxListControl*> lists = m_pages->subLists();
-    lists.append(m_list->list());
-    for (int i = 0; i < lists.size(); ++i) {
-        lists[i]->load(m_settings, listNames()[i]);
-        lists[i]->buildColumns();
-    }
-}
-
-void CZorvikDlg::saveColumnLayouts()
-{
-    CGfxColumnSet::removeAll(m_settings, listNames());
-    if (m_languageChanged)
-        return; // the lists start with their default columns in the new language
-    QList<CGfxListControl*> lists = m_pages->subLists();
-    lists.append(m_list->list());
-    for (int i = 0; i < lists.size(); ++i)
-        lists[i]->save(m_settings, listNames()[i]);
+    // Opening a menu first stores what is being typed, then shows what may run.
+    commitPendingEdits();
+    updateCommandStates();
 }
 
 DocumentPrompts& CZorvikDlg::prompts()
@@ -414,7 +181,7 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     refillContactList();
 
     m_preferences = WindowPreferences::load(m_settings);
-    readPlacement();
+    m_placement->restore(m_preferences);
     selectContact(-1);
     if (due) {
         m_alarmSound->play();
@@ -429,29 +196,10 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     return true;
 }
 
-void CZorvikDlg::readPlacement()
-{
-    const WindowPreferences& p = m_preferences;
-    QSize size(p.sizeX, p.sizeY);
-    if (p.sizeX < 0 || p.sizeY < 0)
-        size = this->size();
-    applyTopMost();
-    move(p.posX, p.posY);
-    resize(size.expandedTo(minimumSize()));
-    m_normalPos = QPoint(p.posX, p.posY);
-    m_normalSize = this->size();
-    if (p.maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void CZorvikDlg::writeSettings()
 {
-    saveColumnLayouts();
-    m_preferences.posX = m_normalPos.x();
-    m_preferences.posY = m_normalPos.y();
-    m_preferences.sizeX = m_normalSize.width();
-    m_preferences.sizeY = m_normalSize.height();
-    m_preferences.maximized = isMaximized();
+    m_panel->saveColumnLayouts(m_settings, m_languageChanged);
+    m_placement->store(m_preferences);
     m_preferences.save(m_settings);
     m_settings.sync();
 }
@@ -485,20 +233,6 @@ bool CZorvikDlg::endSession()
     return true;
 }
 
-void CZorvikDlg::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    if (!isMinimized() && !isMaximized() && !isFullScreen())
-        m_normalPos = pos();
-}
-
-void CZorvikDlg::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!isMinimized() && !isMaximized() && !isFullScreen())
-        m_normalSize = size();
-}
-
 // ---------------------------------------------------------------- the host
 
 // What the window does itself; the features register the rest.
@@ -513,33 +247,12 @@ CommandState CZorvikDlg::state() const
 {
     CommandState s;
     const auto& doc = document();
-    CGfxListControl* contacts = m_list->list();
     s.contactCount = int(doc.contacts.size());
-    s.current = m_list->current();
     s.shown = m_shownContact;
-    for (int row : contacts->selectedRows())
-        s.selectedContacts.append(int(contacts->itemData(row)));
-    const int rows = contacts->rowCount();
-    s.listedContacts.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        s.listedContacts.append(int(contacts->itemData(row)));
-    s.view = m_list->isAlarmView() ? ContactView::Alarms : m_list->isSearchView() ? ContactView::Search : ContactView::Contacts;
-    s.listFilter = std::max(0, m_list->filter()->currentIndex());
-    s.listBit = m_list->listBit();
     s.topMost = m_preferences.topMost;
-    s.tab = m_pages->tabs()->currentIndex();
-    CGfxListControl* sub = m_pages->currentSubList();
-    s.subList = m_pages->subListOf(sub);
-    if (sub) {
-        s.subFocused = sub->focusedRow();
-        s.subSelected = sub->selectedRows();
-    }
-    if (s.hasShown()) {
+    m_panel->describe(s);
+    if (s.hasShown())
         s.keyCount = int(doc.contacts[m_shownContact].keys.size());
-        s.keyIndex = m_pages->keyTitles()->currentIndex();
-        s.keySelectedText =
-            m_pages->keyText()->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    }
     if (s.hasCurrent()) {
         s.currentHasPhoto = !doc.contacts[s.current].photo.isEmpty();
         s.currentHasVoice = !doc.contacts[s.current].voice.isEmpty();
@@ -646,45 +359,12 @@ void CZorvikDlg::scheduleCommandUpdate()
 void CZorvikDlg::updateCommandStates()
 {
     const CommandState s = state();
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        if (isRecent(it.key()))
-            continue;
-        it.value()->setEnabled(m_registry.isEnabled(it.key(), s));
-        if (const auto checked = CommandRules::checked(it.key(), s))
-            it.value()->setChecked(*checked);
-    }
-    const QList<int> keyIds = TabPages::keyCommands();
-    for (int i = 0; i < keyIds.size(); ++i)
-        m_pages->keyButton(i)->setEnabled(m_registry.isEnabled(keyIds[i], s));
-    m_pages->keyText()->setReadOnly(!s.hasKey());
+    m_menus->updateStates(m_registry, s);
+    m_pages->updateKeyControls([&](int id) { return m_registry.isEnabled(id, s); }, s.hasKey());
     updateCount();
 }
 
 // ---------------------------------------------------------------- views and lists
-
-void CZorvikDlg::updateRecentFileMenu()
-{
-    const QStringList& recent = m_session->recentFiles();
-    for (int i = 0; i < m_recentActions.size(); ++i) {
-        QAction* action = m_recentActions[i];
-        if (i < recent.size()) {
-            QString shown = shortenedPath(recent[i], 30);
-            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-            action->setToolTip(recent[i]);
-            action->setVisible(true);
-            action->setEnabled(true);
-        } else {
-            action->setVisible(false);
-        }
-    }
-    // Without recent files the menu shows the framework's inactive placeholder.
-    if (recent.isEmpty()) {
-        m_recentActions[0]->setText(StringTable::text(10014));
-        m_recentActions[0]->setVisible(true);
-        m_recentActions[0]->setEnabled(false);
-    }
-}
 
 void CZorvikDlg::alertAfterOpen()
 {
@@ -696,29 +376,14 @@ void CZorvikDlg::alertAfterOpen()
 
 void CZorvikDlg::selectAll()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == m_list->list())
-        m_list->list()->selectAllRows();
-    else if (!m_pages->selectAllIn(focus))
-        m_contact->selectAllIn(focus);
+    m_panel->selectAllIn(QApplication::focusWidget());
 }
 
 void CZorvikDlg::toggleTopMost()
 {
     m_preferences.topMost = !m_preferences.topMost;
-    applyTopMost();
+    WindowPlacement::applyTopMost(*this, m_preferences.topMost);
     updateCommandStates();
-}
-
-void CZorvikDlg::applyTopMost()
-{
-    const bool wasVisible = isVisible();
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == m_preferences.topMost)
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_preferences.topMost);
-    // Changing the flag hides a shown window.
-    if (wasVisible)
-        show();
 }
 
 void CZorvikDlg::setAlarmView(bool on)
@@ -835,94 +500,12 @@ bool CZorvikDlg::isSearchView() const
 
 bool CZorvikDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut
-        && (watched == m_pages->keyText() || m_contact->editableFields().contains(qobject_cast<QWidget*>(watched))))
+    if (event->type() == QEvent::FocusOut && m_panel->editedFields().contains(qobject_cast<QWidget*>(watched)))
         commitPendingEdits();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CZorvikDlg::popUpContactMenu(const QPoint& globalPos)
-{
-    commitPendingEdits();
-    updateCommandStates();
-    m_menus.value(int(MenuId::ContactPopup))->popup(globalPos);
-}
-
 void CZorvikDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    popUpContactMenu(event->globalPos());
-}
-
-void CZorvikDlg::popUpSubListMenu(CGfxListControl* list, const QPoint& globalPos)
-{
-    QMenu menu(this);
-    for (int item : MenuTable::subListMenu(m_pages->subListOf(list)))
-        addItem(&menu, item);
-    for (const auto& [id, after] : m_subListExtras)
-        insertAfter(&menu, m_actions.value(id), after);
-    commitPendingEdits();
-    updateCommandStates();
-    menu.exec(globalPos);
-}
-
-// ---------------------------------------------------------------- the controls, for tests
-
-CGfxListControl* CZorvikDlg::contactList() const
-{
-    return m_list->list();
-}
-
-CGfxListControl* CZorvikDlg::phoneList() const
-{
-    return m_pages->phones();
-}
-
-QComboBox* CZorvikDlg::listFilter() const
-{
-    return m_list->filter();
-}
-
-QLineEdit* CZorvikDlg::titleField() const
-{
-    return m_contact->title();
-}
-
-QLineEdit* CZorvikDlg::professionField() const
-{
-    return m_contact->profession();
-}
-
-QLineEdit* CZorvikDlg::companyField() const
-{
-    return m_contact->company();
-}
-
-QLineEdit* CZorvikDlg::serviceField() const
-{
-    return m_contact->service();
-}
-
-QPlainTextEdit* CZorvikDlg::notesField() const
-{
-    return m_contact->notes();
-}
-
-QTabWidget* CZorvikDlg::tabs() const
-{
-    return m_pages->tabs();
-}
-
-QComboBox* CZorvikDlg::keyTitles() const
-{
-    return m_pages->keyTitles();
-}
-
-QPlainTextEdit* CZorvikDlg::keyText() const
-{
-    return m_pages->keyText();
-}
-
-QPushButton* CZorvikDlg::keyButton(int index) const
-{
-    return m_pages->keyButton(index);
+    m_menus->popUpContactMenu(event->globalPos());
 }

@@ -4,10 +4,8 @@
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
 #include "document/DocumentSession.h"
-#include "shell/ProportionalLayout.h"
 #include "telephony/CountryTable.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -18,18 +16,12 @@ class Clock;
 class ContactListView;
 class ContactPanel;
 class FileChooser;
-class PhotoFrame;
-class QComboBox;
+class MainPanel;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolBar;
 class SettingsStore;
 class TabPages;
+class WindowMenus;
+class WindowPlacement;
 class WindowPrompts;
 
 // The program's window: the contact list on the left, the current contact on the right, the
@@ -39,8 +31,6 @@ class CZorvikDlg : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 public:
-    // The names under which the five lists keep their column layouts.
-    static const QStringList& listNames();
     enum Tab { TabPhones = 0, TabAddresses, TabAlarms, TabDossier, TabLists, TabKeys };
 
     // chooser may be null: the platform file dialogs are used. clock may be null: the system clock.
@@ -75,7 +65,7 @@ public:
     CommandRegistry& registry() { return m_registry; }
     using CommandHost::document;
     const ContactDocument& document() const { return m_session->document(); }
-    QAction* action(int id) const { return m_actions.value(id); }
+    QAction* action(int id) const;
     // Re-evaluates which commands are enabled and checked.
     void updateCommandStates();
 
@@ -89,46 +79,20 @@ public:
     WindowPreferences& preferences() { return m_preferences; }
     void setLanguageChanged() { m_languageChanged = true; }
 
-    // --- the controls, for tests
-    CGfxListControl* contactList() const;
-    CGfxListControl* phoneList() const;
-    QComboBox* listFilter() const;
-    QLineEdit* titleField() const;
-    QLineEdit* professionField() const;
-    QLineEdit* companyField() const;
-    QLineEdit* serviceField() const;
-    QPlainTextEdit* notesField() const;
-    QTabWidget* tabs() const;
-    QComboBox* keyTitles() const;
-    QPlainTextEdit* keyText() const;
-    QPushButton* keyButton(int index) const;
+    // The panel under the toolbar, with the controls tests reach.
+    MainPanel* panel() const { return m_panel; }
     QLabel* countLabel() const { return m_countLabel; }
-    QWidget* panel() const { return m_panel; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* createAction(const CommandDef& def);
-    void buildActions();
-    void buildMenus();
-    void fillMenu(QMenu* menu, MenuId id);
-    void addItem(QMenu* menu, int item);
-    void insertAfter(QWidget* container, QAction* action, int after);
-    void addExtraCommand(const CommandRegistry::Extra& extra);
     void buildPanel();
-    void setUpLists();
-    void loadColumnLayouts();
-    void saveColumnLayouts();
     void loadCountries();
-    void readPlacement();
     void writeSettings();
     void registerOwnCommands();
-    void updateRecentFileMenu();
     void scheduleCommandUpdate();
     void updateCount();
 
@@ -143,9 +107,7 @@ private:
     void alertAfterOpen();
     void selectAll();
     void toggleTopMost();
-    void applyTopMost();
-    void popUpContactMenu(const QPoint& globalPos);
-    void popUpSubListMenu(CGfxListControl* list, const QPoint& globalPos);
+    void prepareMenus();
 
     SettingsStore& m_settings;
     std::unique_ptr<FileChooser> m_ownedChooser;
@@ -159,15 +121,11 @@ private:
 
     CommandRegistry m_registry;
     QList<std::function<void(ContactView)>> m_viewListeners;
-    QHash<int, QAction*> m_actions;
-    QList<QAction*> m_recentActions;
-    QHash<int, QMenu*> m_menus; // by MenuId
-    QToolBar* m_toolbar = nullptr;
-    QList<std::pair<int, int>> m_subListExtras; // command, the command it follows
+    WindowMenus* m_menus = nullptr;
+    WindowPlacement* m_placement = nullptr;
     QLabel* m_countLabel = nullptr;
 
-    QWidget* m_panel = nullptr;
-    ProportionalLayout m_layout;
+    MainPanel* m_panel = nullptr;
     ContactListView* m_list = nullptr;
     ContactPanel* m_contact = nullptr;
     TabPages* m_pages = nullptr;
@@ -176,7 +134,5 @@ private:
     bool m_languageChanged = false;
     bool m_closeConfirmed = false;
     bool m_updatePending = false;
-    QPoint m_normalPos;
-    QSize m_normalSize;
     int m_shownContact = -1;
 };

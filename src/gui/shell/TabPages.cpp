@@ -163,6 +163,14 @@ QList<int> TabPages::keyCommands()
     return {Cmd::KeyAdd, Cmd::KeyRename, Cmd::KeyDelete, Cmd::KeyCopy};
 }
 
+void TabPages::updateKeyControls(const std::function<bool(int id)>& enabled, bool hasKey)
+{
+    const QList<int> ids = keyCommands();
+    for (int i = 0; i < ids.size(); ++i)
+        m_keyButtons.value(i)->setEnabled(enabled(ids[i]));
+    m_keyText->setReadOnly(!hasKey);
+}
+
 QWidget* TabPages::buildKeysPage()
 {
     auto* page = new QWidget;

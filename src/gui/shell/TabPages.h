@@ -50,6 +50,8 @@ public:
     QPushButton* keyButton(int index) const { return m_keyButtons.value(index); }
     // The command of each key button, in the order of keyButton().
     static QList<int> keyCommands();
+    // The key buttons follow their commands' rules; the text is editable only with a key chosen.
+    void updateKeyControls(const std::function<bool(int id)>& enabled, bool hasKey);
 
     // Fills the tabs from the shown contact (dossier, lists, keys; not the sub-item lists).
     void show();

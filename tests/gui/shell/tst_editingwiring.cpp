@@ -11,6 +11,7 @@
 #include "search/SearchWindow.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/MainPanel.h"
 #include "common/CommandTable.h"
 #include "Features.h"
 
@@ -56,7 +57,7 @@ private:
     static QStringList shownNames(const CZorvikDlg& window)
     {
         QStringList names;
-        CGfxListControl* list = window.contactList();
+        CGfxListControl* list = window.panel()->contactList();
         for (int r = 0; r < list->rowCount(); ++r)
             names.append(list->gfxModel()->cellText(r, 2));
         return names;
@@ -91,11 +92,11 @@ private slots:
         window->updateCommandStates();
         QVERIFY(!window->action(Cmd::NewSubItem)->isEnabled());
         window->selectContact(indexOf(*window, QStringLiteral("Moreau")));
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         window->updateCommandStates();
         QVERIFY(window->action(Cmd::NewSubItem)->isEnabled());
         QVERIFY(!window->action(Cmd::EditSubItem)->isEnabled()); // no phone yet
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabDossier);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabDossier);
         window->updateCommandStates();
         QVERIFY(!window->action(Cmd::NewSubItem)->isEnabled());
         closeClean(*window);
@@ -107,7 +108,7 @@ private slots:
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         QVERIFY(moreau >= 0);
         window->selectContact(moreau);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         QVERIFY(!window->windowTitle().endsWith(QStringLiteral(" *")));
 
         ModalDriver::whenModal(QStringLiteral("CEditionTelephoneDlg"), [&](QWidget* w) {
@@ -122,8 +123,8 @@ private slots:
         QCOMPARE(contact.phones[0].number, QStringLiteral("0612345678"));
         QVERIFY(window->session().isModified());
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
-        QCOMPARE(window->phoneList()->rowCount(), 1);
-        QCOMPARE(window->phoneList()->focusedRow(), 0);
+        QCOMPARE(window->panel()->phoneList()->rowCount(), 1);
+        QCOMPARE(window->panel()->phoneList()->focusedRow(), 0);
 
         // "No" keeps the phone, "Yes" removes it.
         window->updateCommandStates();
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(window->runCommand(Cmd::DeleteSubItems));
         QVERIFY(!ModalDriver::modalTimedOut());
         QCOMPARE(window->document().contacts[moreau].phones.size(), 0);
-        QCOMPARE(window->phoneList()->rowCount(), 0);
+        QCOMPARE(window->panel()->phoneList()->rowCount(), 0);
         closeClean(*window);
     }
 
@@ -150,12 +151,12 @@ private slots:
             contact.phones.append(phone);
         }
         window->selectContact(martin);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
-        window->phoneList()->selectRow(0);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->phoneList()->selectRow(0);
         QVERIFY(window->runCommand(Cmd::SubItemDown));
         QCOMPARE(window->document().contacts[martin].phones[1].number, QStringLiteral("01"));
-        QCOMPARE(window->phoneList()->focusedRow(), 1);
-        window->phoneList()->selectRow(2);
+        QCOMPARE(window->panel()->phoneList()->focusedRow(), 1);
+        window->panel()->phoneList()->selectRow(2);
         window->updateCommandStates();
         QVERIFY(window->runCommand(Cmd::SubItemDown)); // the last row stays where it is
         QCOMPARE(window->document().contacts[martin].phones[2].number, QStringLiteral("03"));
@@ -168,24 +169,24 @@ private slots:
         auto window = openFixture(QStringLiteral("cles.zka"));
         const int dubois = indexOf(*window, QStringLiteral("Dubois"));
         window->selectContact(dubois);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
         window->updateCommandStates();
-        QVERIFY(window->keyButton(0)->isEnabled());
-        QVERIFY(!window->keyButton(1)->isEnabled()); // no key yet
+        QVERIFY(window->panel()->keyButton(0)->isEnabled());
+        QVERIFY(!window->panel()->keyButton(1)->isEnabled()); // no key yet
         ModalDriver::whenModal(QStringLiteral("CIntituleCleDlg"), [&](QWidget* w) {
             auto* dialog = static_cast<CIntituleCleDlg*>(w);
             typeInto(dialog->titleEdit(), QStringLiteral("Banque"));
             ModalDriver::clickOk(dialog);
         });
-        QTest::mouseClick(window->keyButton(0), Qt::LeftButton);
+        QTest::mouseClick(window->panel()->keyButton(0), Qt::LeftButton);
         QVERIFY(!ModalDriver::modalTimedOut());
         QCOMPARE(window->document().contacts[dubois].keys.size(), 1);
-        QCOMPARE(window->keyTitles()->currentText(), QStringLiteral("Banque"));
+        QCOMPARE(window->panel()->keyTitles()->currentText(), QStringLiteral("Banque"));
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
-        QVERIFY(window->keyButton(2)->isEnabled());
+        QVERIFY(window->panel()->keyButton(2)->isEnabled());
 
         // The secret is stored when its field loses the focus.
-        QPlainTextEdit* secret = window->keyText();
+        QPlainTextEdit* secret = window->panel()->keyText();
         QVERIFY(!secret->isReadOnly());
         secret->setFocus();
         QTest::keyClicks(secret, QStringLiteral("1234"));
@@ -195,11 +196,11 @@ private slots:
         QCOMPARE(window->document().contacts[dubois].keys[0].secret, QStringLiteral("1234"));
 
         ModalDriver::answer(QStringLiteral("prompt1044"), true);
-        QTest::mouseClick(window->keyButton(2), Qt::LeftButton);
+        QTest::mouseClick(window->panel()->keyButton(2), Qt::LeftButton);
         QVERIFY(!ModalDriver::modalTimedOut());
         QVERIFY(window->document().contacts[dubois].keys.isEmpty());
-        QCOMPARE(window->keyTitles()->count(), 0);
-        QVERIFY(!window->keyButton(2)->isEnabled());
+        QCOMPARE(window->panel()->keyTitles()->count(), 0);
+        QVERIFY(!window->panel()->keyButton(2)->isEnabled());
         closeClean(*window);
     }
 
@@ -220,7 +221,7 @@ private slots:
     void searchWindowFiltersTheList()
     {
         auto window = openFixture(QStringLiteral("chercher.zka"));
-        QCOMPARE(window->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
         QVERIFY(window->runCommand(Cmd::Search));
         auto* search = window->findChild<SearchWindow*>();
         QVERIFY(search);
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(window->runCommand(Cmd::Search));
         QVERIFY(!search->isOpen());
         QVERIFY(!window->isSearchView());
-        QCOMPARE(window->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
         closeClean(*window);
     }
 

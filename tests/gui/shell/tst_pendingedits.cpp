@@ -10,6 +10,7 @@
 #include "controls/CGfxListControl.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/MainPanel.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -73,8 +74,8 @@ private slots:
         auto window = openFixture(QStringLiteral("f8.zka"));
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         window->selectContact(moreau);
-        typeInto(window->professionField(), QStringLiteral("Pilote"));
-        QTest::keyClick(window->professionField(), Qt::Key_F8);
+        typeInto(window->panel()->professionField(), QStringLiteral("Pilote"));
+        QTest::keyClick(window->panel()->professionField(), Qt::Key_F8);
         QVERIFY(window->isAlarmView());
         QCOMPARE(window->document().contacts[moreau].profession, QStringLiteral("Pilote"));
         QVERIFY(window->session().isModified());
@@ -88,18 +89,18 @@ private slots:
         const int dubois = indexOf(*window, QStringLiteral("Dubois"));
         window->selectContact(dubois);
         window->updateCommandStates();
-        typeInto(window->companyField(), QStringLiteral("Fournil SA"));
+        typeInto(window->panel()->companyField(), QStringLiteral("Fournil SA"));
         bool shown = false;
         ModalDriver::whenModal(QStringLiteral("CEditionAbonneDlg"), [&shown](QWidget* w) {
             shown = true;
             ModalDriver::clickOk(w);
         });
-        QTest::keyClick(window->companyField(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(window->panel()->companyField(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(shown);
         QVERIFY(!ModalDriver::modalTimedOut());
         const int index = indexOf(*window, QStringLiteral("Dubois"));
         QCOMPARE(window->document().contacts[index].company, QStringLiteral("Fournil SA"));
-        QCOMPARE(window->companyField()->text(), QStringLiteral("Fournil SA"));
+        QCOMPARE(window->panel()->companyField()->text(), QStringLiteral("Fournil SA"));
         closeClean(*window);
     }
 
@@ -108,8 +109,8 @@ private slots:
         auto window = openFixture(QStringLiteral("f3.zka"));
         const int petit = indexOf(*window, QStringLiteral("Petit"));
         window->selectContact(petit);
-        typeInto(window->serviceField(), QStringLiteral("Urgences"));
-        QTest::keyClick(window->serviceField(), Qt::Key_F3);
+        typeInto(window->panel()->serviceField(), QStringLiteral("Urgences"));
+        QTest::keyClick(window->panel()->serviceField(), Qt::Key_F3);
         QVERIFY(window->isSearchView());
         QCOMPARE(window->document().contacts[petit].service, QStringLiteral("Urgences"));
         QVERIFY(window->runCommand(Cmd::Search));
@@ -123,7 +124,7 @@ private slots:
         const int martin = indexOf(*window, QStringLiteral("Martin"));
         window->selectContact(martin);
         window->updateCommandStates();
-        typeInto(window->notesField(), QStringLiteral("Rappeler lundi"));
+        typeInto(window->panel()->notesField(), QStringLiteral("Rappeler lundi"));
         QWidget* button = toolButton(*window, Cmd::EditContact);
         QVERIFY(button);
         bool shown = false;
@@ -144,7 +145,7 @@ private slots:
         auto window = openFixture(QStringLiteral("menu.zka"));
         const int mercier = indexOf(*window, QStringLiteral("Mercier"));
         window->selectContact(mercier);
-        typeInto(window->professionField(), QStringLiteral("Huissier"));
+        typeInto(window->panel()->professionField(), QStringLiteral("Huissier"));
         window->action(Cmd::Alarms)->trigger();
         QCOMPARE(window->document().contacts[mercier].profession, QStringLiteral("Huissier"));
         closeClean(*window);
@@ -155,8 +156,8 @@ private slots:
         auto window = openFixture(QStringLiteral("double.zka"));
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         window->selectContact(moreau);
-        typeInto(window->professionField(), QStringLiteral("Juge"));
-        CGfxListControl* list = window->contactList();
+        typeInto(window->panel()->professionField(), QStringLiteral("Juge"));
+        CGfxListControl* list = window->panel()->contactList();
         const int row = list->rowOfItemData(moreau);
         const QRect cell = list->visualRect(list->gfxModel()->index(row, list->displayPosOf(2)));
         bool shown = false;
@@ -181,21 +182,21 @@ private slots:
         key.title = QStringLiteral("Banque");
         window->document().contacts[dubois].keys.append(key);
         window->selectContact(dubois);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
         window->updateCommandStates();
-        QPushButton* copy = window->keyButton(3);
+        QPushButton* copy = window->panel()->keyButton(3);
         QVERIFY(copy->isEnabled());
-        typeInto(window->keyText(), QStringLiteral("4321"));
+        typeInto(window->panel()->keyText(), QStringLiteral("4321"));
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(window->document().contacts[dubois].keys[0].secret, QStringLiteral("4321"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4321"));
 
         // A selected part alone is copied.
-        QTextCursor cursor = window->keyText()->textCursor();
+        QTextCursor cursor = window->panel()->keyText()->textCursor();
         cursor.setPosition(1);
         cursor.setPosition(3, QTextCursor::KeepAnchor);
-        window->keyText()->setTextCursor(cursor);
+        window->panel()->keyText()->setTextCursor(cursor);
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("32"));
 

@@ -8,6 +8,7 @@
 #include "data/ContactFile.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/MainPanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -69,7 +70,7 @@ private slots:
     {
         auto window = makeWindow(writeFile(QStringLiteral("du.zka")));
         QVERIFY(window->isAlarmView());
-        QCOMPARE(window->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
+        QCOMPARE(window->panel()->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
         QCOMPARE(window->currentContact(), -1);
         closeClean(*window);
     }
@@ -79,10 +80,10 @@ private slots:
         auto window = makeWindow(WindowFixture::writeSmallFile(m_dir.filePath(QStringLiteral("f8.zka"))));
         QVERIFY(!window->isAlarmView());
         window->selectContact(0);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         QVERIFY(window->runCommand(Cmd::Alarms));
         QVERIFY(window->isAlarmView());
-        QCOMPARE(window->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
+        QCOMPARE(window->panel()->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
         QCOMPARE(window->currentContact(), -1);
         QVERIFY(window->runCommand(Cmd::Alarms));
         QVERIFY(!window->isAlarmView());
@@ -98,11 +99,11 @@ private slots:
             if (window->document().contacts[i].name == QLatin1String("Dubois"))
                 dubois = i;
         window->selectContact(dubois);
-        window->tabs()->setCurrentIndex(CZorvikDlg::TabAlarms);
+        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabAlarms);
         auto* dates = window->findChild<CGfxListControl*>(QStringLiteral("DatesNaissancesList"));
         auto* alarms = window->findChild<CGfxListControl*>(QStringLiteral("AlarmesList"));
         QVERIFY(dates && alarms);
-        const QList<QRadioButton*> radios = window->tabs()->widget(CZorvikDlg::TabAlarms)->findChildren<QRadioButton*>();
+        const QList<QRadioButton*> radios = window->panel()->tabs()->widget(CZorvikDlg::TabAlarms)->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         QRadioButton* datesRadio = radios[0]->isChecked() ? radios[0] : radios[1];
         QRadioButton* alarmsRadio = datesRadio == radios[0] ? radios[1] : radios[0];
