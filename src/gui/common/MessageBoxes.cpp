@@ -10,58 +10,138 @@ namespace MessageBoxes {
 
 namespace {
 
+constexpr int kProgramTitle = 57344;
+
 QMessageBox::Icon boxIcon(Icon icon)
 {
-    return icon == Icon::Warning ? QMessageBox::Warning
-           : icon == Icon::Question ? QMessageBox::Question
-                                    : QMessageBox::Information;
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
 }
 
-int run(QMessageBox& box)
+Icon iconOf(DocumentPrompts::Icon icon)
 {
-    ModalGuard::Scope guard;
-    return box.exec();
+    switch (icon) {
+    case DocumentPrompts::Icon::Warning: return Icon::Warning;
+    case DocumentPrompts::Icon::Question: return Icon::Question;
+    case DocumentPrompts::Icon::Information: return Icon::Information;
+    }
+    return Icon::Information;
 }
 
-int showNumbered(QWidget* parent, QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButtons boxButtons(Buttons buttons)
 {
-    QMessageBox box(icon, StringTable::text(57344), StringTable::text(textId), buttons, parent);
-    box.setObjectName(QStringLiteral("prompt%1").arg(textId));
-    return run(box);
+    switch (buttons) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton standard(Button button)
+{
+    switch (button) {
+    case Button::None: return QMessageBox::NoButton;
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+Button answerOf(int result)
+{
+    switch (result) {
+    case QMessageBox::Ok: return Button::Ok;
+    case QMessageBox::Cancel: return Button::Cancel;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    default: return Button::None;
+    }
+}
+
+// The buttons speak the program's language even when a language module replaces the French.
+void nameButtons(QMessageBox& box)
+{
+    static constexpr struct
+    {
+        QMessageBox::StandardButton button;
+        int textId;
+    } kTexts[] = {
+        {QMessageBox::Ok, 91},
+        {QMessageBox::Cancel, 1066},
+        {QMessageBox::Yes, 10060},
+        {QMessageBox::No, 10061},
+    };
+    for (const auto& entry : kTexts) {
+        if (QAbstractButton* button = box.button(entry.button))
+            button->setText(StringTable::text(entry.textId));
+    }
 }
 
 } // namespace
 
-void show(QWidget* parent, const QString& text, Icon icon)
+Button exec(QWidget* parent, const Box& spec)
 {
-    QMessageBox box(boxIcon(icon), StringTable::text(57344), text, QMessageBox::Ok, parent);
-    run(box);
+    QMessageBox box(boxIcon(spec.icon), spec.title.isEmpty() ? StringTable::text(kProgramTitle) : spec.title,
+                    spec.text, boxButtons(spec.buttons), parent);
+    if (!spec.name.isEmpty())
+        box.setObjectName(spec.name);
+    if (spec.plainText)
+        box.setTextFormat(Qt::PlainText);
+    nameButtons(box);
+    if (spec.defaultButton != Button::None)
+        box.setDefaultButton(standard(spec.defaultButton));
+    if (spec.escapeButton != Button::None)
+        box.setEscapeButton(standard(spec.escapeButton));
+    ModalGuard::Scope guard;
+    return answerOf(box.exec());
+}
+
+Box numbered(int textId, Icon icon, Buttons buttons)
+{
+    return Box{.text = StringTable::text(textId),
+               .icon = icon,
+               .buttons = buttons,
+               .name = QStringLiteral("prompt%1").arg(textId)};
+}
+
+void show(QWidget* parent, const QString& text, DocumentPrompts::Icon icon)
+{
+    exec(parent, {.text = text, .icon = iconOf(icon)});
 }
 
 void warn(QWidget* parent, int textId)
 {
-    showNumbered(parent, QMessageBox::Warning, textId, QMessageBox::Ok);
+    exec(parent, numbered(textId, Icon::Warning));
+}
+
+void inform(QWidget* parent, int textId)
+{
+    exec(parent, numbered(textId, Icon::Information));
 }
 
 bool ask(QWidget* parent, int textId)
 {
-    return showNumbered(parent, QMessageBox::Question, textId, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return exec(parent, numbered(textId, Icon::Question, Buttons::YesNo)) == Button::Yes;
 }
 
 DocumentPrompts::Answer askYesNoCancel(QWidget* parent, int textId)
 {
-    QMessageBox box(QMessageBox::Question, StringTable::text(57344), StringTable::text(textId),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-    box.setObjectName(QStringLiteral("prompt%1").arg(textId));
-    box.button(QMessageBox::Yes)->setText(StringTable::text(10060));
-    box.button(QMessageBox::No)->setText(StringTable::text(10061));
-    box.button(QMessageBox::Cancel)->setText(StringTable::text(1066));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (run(box)) {
-    case QMessageBox::Yes:
+    Box box = numbered(textId, Icon::Question, Buttons::YesNoCancel);
+    box.defaultButton = Button::Yes;
+    box.escapeButton = Button::Cancel;
+    switch (exec(parent, box)) {
+    case Button::Yes:
         return DocumentPrompts::Answer::Yes;
-    case QMessageBox::No:
+    case Button::No:
         return DocumentPrompts::Answer::No;
     default:
         return DocumentPrompts::Answer::Cancel;

@@ -6,16 +6,41 @@
 
 class QWidget;
 
-// The program's message boxes: its title, French buttons, the modal guard held while shown.
-// Boxes shown by text number are named "prompt<number>" so that tests can answer them.
+// The program's message boxes: its title, French buttons from the string table, the modal guard
+// held while shown. Boxes shown by text number are named "prompt<number>" so that tests can
+// answer them; every box of the program is built here.
 namespace MessageBoxes {
 
-using Icon = DocumentPrompts::Icon;
+enum class Icon { None, Information, Warning, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Button { None, Ok, Cancel, Yes, No };
+
+// What one box is made of. Designated initialisers keep the callers short:
+// `MessageBoxes::exec(parent, {.text = t, .icon = Icon::Warning, .name = n})`.
+struct Box
+{
+    QString text = {};
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::Ok;
+    QString name = {};                   // the object name a test finds the box by
+    Button defaultButton = Button::None; // None: the platform's choice
+    Button escapeButton = Button::None;  // None: the platform's choice (Cancel, No, or the only button)
+    QString title = {};                  // empty: the program's title
+    bool plainText = false;              // text from outside: any markup in it stays visible and inert
+};
+
+// The button pressed; Escape or closing the box gives the escape button.
+Button exec(QWidget* parent, const Box& box);
+
+// A box with text number textId, named "prompt<textId>".
+Box numbered(int textId, Icon icon, Buttons buttons = Buttons::Ok);
 
 // An OK box with that text.
-void show(QWidget* parent, const QString& text, Icon icon);
+void show(QWidget* parent, const QString& text, DocumentPrompts::Icon icon);
 // A warning for refusals, by text number.
 void warn(QWidget* parent, int textId);
+// A notice, by text number.
+void inform(QWidget* parent, int textId);
 // A Yes/No question; true for Yes.
 bool ask(QWidget* parent, int textId);
 // A Yes/No/Cancel question, Yes by default, Escape for Cancel.
