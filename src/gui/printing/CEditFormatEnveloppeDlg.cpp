@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/PrintOutput.h"
 #include "printing/TextBlockEditor.h"
@@ -14,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -173,7 +174,7 @@ void CEditFormatEnveloppeDlg::configurePrinter()
         QPrintDialog dialog(&printer, this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        ok = dialog.exec() == QDialog::Accepted;
+        ok = ModalGuard::exec(dialog) == QDialog::Accepted;
     }
     if (!ok || printer.printerName().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat)
         return;
@@ -190,7 +191,7 @@ void CEditFormatEnveloppeDlg::configurePrinter()
 
 void CEditFormatEnveloppeDlg::resetPrinter()
 {
-    if (QMessageBox::question(this, StringTable::text(57344), StringTable::text(1078)) != QMessageBox::Yes)
+    if (!MessageBoxes::ask(this, 1078))
         return;
     m_format.clearStoredPrinter();
     showPrinter();
@@ -216,7 +217,7 @@ void CEditFormatEnveloppeDlg::browseImage()
         return;
     CImage image;
     if (!image.LoadFile(file)) {
-        QMessageBox::warning(this, StringTable::text(57344), StringTable::text(1033));
+        MessageBoxes::warn(this, 1033);
         return;
     }
     m_format.image = image;
@@ -226,7 +227,7 @@ void CEditFormatEnveloppeDlg::browseImage()
 
 void CEditFormatEnveloppeDlg::clearImage()
 {
-    if (QMessageBox::question(this, StringTable::text(57344), StringTable::text(1077)) != QMessageBox::Yes)
+    if (!MessageBoxes::ask(this, 1077))
         return;
     m_format.image.clear();
     showImage();
@@ -285,7 +286,7 @@ void CEditFormatEnveloppeDlg::collect()
 void CEditFormatEnveloppeDlg::accept()
 {
     if (m_name->text().isEmpty()) {
-        QMessageBox::warning(this, StringTable::text(57344), StringTable::text(1074));
+        MessageBoxes::warn(this, 1074);
         m_name->setFocus();
         return;
     }

@@ -1,13 +1,14 @@
 #include "printing/CFormatsEnveloppeDlg.h"
 
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "printing/CEditFormatEnveloppeDlg.h"
 #include "printing/EnvelopeFormats.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,13 +95,13 @@ bool CFormatsEnveloppeDlg::runEditor(CEditFormatEnveloppeDlg& editor)
         onEditor(editor);
         return editor.result() == QDialog::Accepted;
     }
-    return editor.exec() == QDialog::Accepted;
+    return ModalGuard::exec(editor) == QDialog::Accepted;
 }
 
 void CFormatsEnveloppeDlg::add()
 {
     if (!m_formats.canAdd()) {
-        QMessageBox::warning(this, StringTable::text(57344), StringTable::text(1072));
+        MessageBoxes::warn(this, 1072);
         return;
     }
     CEditFormatEnveloppeDlg editor(CEnveloppe::newFormat(), true, m_settings, this);
@@ -126,7 +127,7 @@ void CFormatsEnveloppeDlg::remove()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_formats.count())
         return;
-    if (QMessageBox::question(this, StringTable::text(57344), StringTable::text(1075)) != QMessageBox::Yes)
+    if (!MessageBoxes::ask(this, 1075))
         return;
     m_formats.formats.removeAt(row);
     fill(row - 1);
@@ -138,7 +139,7 @@ void CFormatsEnveloppeDlg::duplicate()
     if (row < 0 || row >= m_formats.count())
         return;
     if (!m_formats.canAdd()) {
-        QMessageBox::warning(this, StringTable::text(57344), StringTable::text(1072));
+        MessageBoxes::warn(this, 1072);
         return;
     }
     fill(m_formats.duplicate(row));

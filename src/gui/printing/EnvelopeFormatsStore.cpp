@@ -2,13 +2,13 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
 #include "printing/PrintOutput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -30,7 +30,7 @@ void EnvelopeFormatsStore::load(const SettingsStore& settings, QWidget* parent)
     QFileInfo info(path);
     if (!info.isReadable()) {
         path.clear();
-        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(1069));
+        MessageBoxes::warn(parent, 1069);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -41,7 +41,7 @@ void EnvelopeFormatsStore::load(const SettingsStore& settings, QWidget* parent)
     if (result == EnvelopeFormats::Result::CannotOpen)
         formats.formats.clear();
     path.clear();
-    QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(EnvelopeFormats::messageId(result)));
+    MessageBoxes::warn(parent, EnvelopeFormats::messageId(result));
 }
 
 bool EnvelopeFormatsStore::save(SettingsStore& settings, QWidget* parent)
@@ -69,7 +69,7 @@ bool EnvelopeFormatsStore::save(SettingsStore& settings, QWidget* parent)
     QApplication::restoreOverrideCursor();
     if (result != EnvelopeFormats::Result::Ok) {
         path.clear();
-        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(1071));
+        MessageBoxes::warn(parent, 1071);
         return false;
     }
     settings.setSetting(QStringLiteral("EnveloppesFile"), path);

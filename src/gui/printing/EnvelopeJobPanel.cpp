@@ -1,6 +1,7 @@
 #include "printing/EnvelopeJobPanel.h"
 
 #include "app/StringTable.h"
+#include "common/ModalGuard.h"
 #include "printing/CEditFormatEnveloppeDlg.h"
 #include "printing/CFormatsEnveloppeDlg.h"
 #include "printing/EnvelopeFormatsStore.h"
@@ -96,7 +97,7 @@ void EnvelopeJobPanel::openList()
         if (onFormatsList)
             onFormatsList(dialog);
         else
-            dialog.exec();
+            ModalGuard::exec(dialog);
     }
     // The same position again, whatever the list now holds; the file is saved whatever happened.
     refill(position);
@@ -112,7 +113,7 @@ void EnvelopeJobPanel::editFormat()
     if (onEditor)
         onEditor(editor);
     else
-        editor.exec();
+        ModalGuard::exec(editor);
     if (editor.result() != QDialog::Accepted)
         return;
     m_store.formats.formats.removeAt(index);

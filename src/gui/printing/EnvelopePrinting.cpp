@@ -1,6 +1,8 @@
 #include "printing/EnvelopePrinting.h"
 
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "printing/CEnveloppe.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/EnvelopeLayout.h"
@@ -8,7 +10,6 @@
 #include "printing/TextMeasurer.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -54,7 +55,7 @@ bool print(QWidget* parent, const CEnveloppe& format, const QString& header, con
     };
     if (target == Target::Printer && !PrintOutput::printersAvailable()) {
         // Without a printer the print goes to a PDF file.
-        QMessageBox::information(parent, StringTable::text(57344), StringTable::text(20478));
+        MessageBoxes::inform(parent, 20478);
         target = Target::Pdf;
     }
     if (target == Target::Pdf) {
@@ -85,14 +86,14 @@ bool print(QWidget* parent, const CEnveloppe& format, const QString& header, con
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        if (dialog.exec() != QDialog::Accepted)
+        if (ModalGuard::exec(dialog) != QDialog::Accepted)
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintOutput::print(printer, layout);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(20481));
+        MessageBoxes::warn(parent, 20481);
     return ok;
 }
 

@@ -1,6 +1,8 @@
 #include "printing/PrintOutput.h"
 
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/PageRenderer.h"
 
@@ -9,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -68,7 +69,7 @@ void preview(QWidget* parent, QPrinter& printer, const LayoutFunction& layout)
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&layout](QPrinter* p) { print(*p, layout); });
-    dialog.exec();
+    ModalGuard::exec(dialog);
 }
 
 bool writePdf(const QString& path, const QPageLayout& page, const LayoutFunction& layout, QString* error)
@@ -111,7 +112,7 @@ bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QSt
 {
     QPrinter& printer = EnvelopeFormatsStore::currentPrinter();
     if (target == Target::Printer && !printersAvailable()) {
-        QMessageBox::information(parent, StringTable::text(57344), StringTable::text(20478));
+        MessageBoxes::inform(parent, 20478);
         target = Target::Pdf;
     }
     if (target == Target::Pdf) {
@@ -137,19 +138,21 @@ bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QSt
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = print(printer, layout);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(20481));
+        MessageBoxes::warn(parent, 20481);
     return ok;
 }
 
 void reportPdfError(QWidget* parent, const QString& error)
 {
-    QMessageBox::warning(parent, StringTable::text(57344), StringTable::text(20480).arg(error));
+    MessageBoxes::Box box = MessageBoxes::numbered(20480, MessageBoxes::Icon::Warning);
+    box.text = box.text.arg(error);
+    MessageBoxes::exec(parent, box);
 }
 
 } // namespace PrintOutput
