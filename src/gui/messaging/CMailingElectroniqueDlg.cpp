@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "data/ContactDocument.h"
 #include "messaging/MailingJob.h"
 #include "messaging/MailTransport.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,14 +56,6 @@ QString withNumbers(QString format, std::initializer_list<qsizetype> numbers)
         format.replace(at, 2, QString::number(n));
     }
     return format;
-}
-
-int prompt(QWidget* parent, QMessageBox::Icon icon, const QString& message, QMessageBox::StandardButtons buttons,
-           int textId)
-{
-    QMessageBox box(icon, text(57344), message, buttons, parent);
-    box.setObjectName(QStringLiteral("prompt%1").arg(textId));
-    return box.exec();
 }
 
 // "Desc (*.*)|*.*|" texts into the dialog's filters; "*.*" would hide files without a dot here.
@@ -497,7 +490,7 @@ bool CMailingElectroniqueDlg::askPassword(const MailingTransportSettings& settin
     dialog.setWindowTitle(text(20237));
     dialog.setLabelText(text(20236).arg(settings.smtp.user, settings.smtp.server));
     dialog.setTextEchoMode(QLineEdit::Password);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return false;
     password = dialog.textValue();
     m_typedPasswordKey = key;
@@ -508,12 +501,12 @@ bool CMailingElectroniqueDlg::askPassword(const MailingTransportSettings& settin
 void CMailingElectroniqueDlg::send()
 {
     if (m_recipients->count() == 0) {
-        prompt(this, QMessageBox::Warning, text(1147), QMessageBox::Ok, 1147);
+        MessageBoxes::warn(this, 1147);
         return;
     }
     const MailingTransportSettings transport = transportSettings();
     if (!transport.missing().isEmpty()) {
-        prompt(this, QMessageBox::Warning, text(20235), QMessageBox::Ok, 20235);
+        MessageBoxes::warn(this, 20235);
         return;
     }
     transport.write(m_settings);
@@ -558,15 +551,16 @@ void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
         m_typedPassword.clear();
     }
     if (!accepted) {
-        prompt(this, QMessageBox::Warning, text(1162), QMessageBox::Ok, 1162);
+        MessageBoxes::warn(this, 1162);
         setSending(false);
         return;
     }
     showProgress();
     if (m_sending && m_pauseRequested) {
         unsetCursor();
-        const int answer = prompt(this, QMessageBox::NoIcon, text(1166), QMessageBox::Ok | QMessageBox::Cancel, 1166);
-        if (answer != QMessageBox::Ok)
+        const MessageBoxes::Box question =
+            MessageBoxes::numbered(1166, MessageBoxes::Icon::None, MessageBoxes::Buttons::OkCancel);
+        if (MessageBoxes::exec(this, question) != MessageBoxes::Button::Ok)
             m_sending = false;
         else
             setCursor(Qt::BusyCursor);
@@ -587,7 +581,9 @@ void CMailingElectroniqueDlg::showProgress()
 
 void CMailingElectroniqueDlg::finish()
 {
-    prompt(this, QMessageBox::Information, withNumbers(text(1163), {messagesSent()}), QMessageBox::Ok, 1163);
+    MessageBoxes::Box done = MessageBoxes::numbered(1163, MessageBoxes::Icon::Information);
+    done.text = withNumbers(done.text, {messagesSent()});
+    MessageBoxes::exec(this, done);
     setSending(false);
 }
 

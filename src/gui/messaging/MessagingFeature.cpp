@@ -1,19 +1,22 @@
 #include "messaging/MessagingFeature.h"
 
-#include "app/StringTable.h"
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
+#include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "messaging/CMailingElectroniqueDlg.h"
 #include "messaging/MailLaunch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 namespace MessagingFeature {
 
 namespace {
+
+using MessageBoxes::Button;
+using MessageBoxes::Buttons;
+using MessageBoxes::Icon;
 
 Launcher*& chosenLauncher()
 {
@@ -25,14 +28,6 @@ Launcher& launcher()
 {
     static DesktopLauncher desktop;
     return chosenLauncher() ? *chosenLauncher() : desktop;
-}
-
-int prompt(QWidget* parent, QMessageBox::Icon icon, int textId, QMessageBox::StandardButtons buttons)
-{
-    ModalGuard::Scope guard;
-    QMessageBox box(icon, StringTable::text(57344), StringTable::text(textId), buttons, parent);
-    box.setObjectName(QStringLiteral("prompt%1").arg(textId));
-    return box.exec();
 }
 
 void useFocusedAddress(CommandHost& host)
@@ -51,22 +46,22 @@ void sendEmail(CommandHost& host)
     MailLaunch::Several result = MailLaunch::forSeveral(MailLaunchSettings::read(host.settings()), contacts);
     QWidget* parent = host.dialogParent();
     if (result.noAddress) {
-        prompt(parent, QMessageBox::Warning, 1112, QMessageBox::Ok);
+        MessageBoxes::warn(parent, 1112);
         return;
     }
     if (result.tooLong()) {
-        if (prompt(parent, QMessageBox::Question, 1113, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        if (MessageBoxes::exec(parent, MessageBoxes::numbered(1113, Icon::Question, Buttons::OkCancel)) != Button::Ok)
             return;
         QGuiApplication::clipboard()->setText(result.cut());
     }
     if (result.maxReached) {
-        const int answer = prompt(parent, QMessageBox::Information, 1155,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
+        const Button answer =
+            MessageBoxes::exec(parent, MessageBoxes::numbered(1155, Icon::Information, Buttons::YesNoCancel));
+        if (answer == Button::Cancel)
             return;
         // Yes: the rows down to the last contact taken leave the selection, so that the command
         // run again takes the next ones.
-        if (answer == QMessageBox::Yes && result.lastTaken >= 0)
+        if (answer == Button::Yes && result.lastTaken >= 0)
             host.deselectContacts(state.selectedContacts.mid(0, result.lastTaken + 1));
     }
     launcher().launch(result.request);
