@@ -4,11 +4,10 @@
 #include "app/StringTable.h"
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
+#include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "interchange/CountryLookup.h"
 #include "sync/SyncDialog.h"
-
-#include <QMessageBox>
 
 namespace SyncFeature {
 
@@ -19,10 +18,7 @@ void registerCommands(CommandRegistry& registry)
         DocumentSession& session = host.session();
         // The sync works on the file: the window's document must be on disk, as it is now.
         if (session.document().path.isEmpty()) {
-            ModalGuard::Scope guard;
-            QMessageBox box(QMessageBox::Warning, StringTable::text(57344), StringTable::text(20329), QMessageBox::Ok,
-                            host.dialogParent());
-            box.exec();
+            MessageBoxes::warn(host.dialogParent(), 20329);
             return;
         }
         if (session.document().modified && session.save() != DocumentSession::Outcome::Done)
@@ -34,8 +30,7 @@ void registerCommands(CommandRegistry& registry)
         bool changed = false;
         {
             SyncDialog dialog(path, host.settings(), context, host.dialogParent());
-            ModalGuard::Scope guard;
-            dialog.exec();
+            ModalGuard::exec(dialog);
             changed = dialog.fileChanged();
         }
         if (changed && session.openFile(path, false) == DocumentSession::Outcome::Done)

@@ -9,6 +9,7 @@
 #include "telephony/CountryRuleLegend.h"
 #include "telephony/CountryTable.h"
 #include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -147,7 +148,7 @@ void CListePaysDlg::addCountry()
     CCountry fresh;
     fresh.ID = m_table.newCountryId();
     CEditionPaysDlg editor(fresh, true, -1, m_table, this);
-    if (editor.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(editor) != QDialog::Accepted)
         return;
     const CCountry added = editor.country();
     m_table.countries.append(added);
@@ -164,7 +165,7 @@ void CListePaysDlg::editCountry()
     QListWidgetItem* item = m_list->selectedItems().first();
     const CCountry old = m_table.countries.at(index);
     CEditionPaysDlg editor(old, false, index, m_table, this);
-    if (editor.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(editor) != QDialog::Accepted)
         return;
     const CCountry edited = editor.country();
     removeName(old.ID);

@@ -5,6 +5,7 @@
 #include "app/DataFiles.h"
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
+#include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "data/CAbonne.h"
 #include "telephony/CAppelTelephoniqueDlg.h"
@@ -17,7 +18,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -32,11 +32,6 @@ QString g_pendingLink;
 QString serverName()
 {
     return QStringLiteral("zorvik-tel-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
-}
-
-int exec(QDialog& dialog)
-{
-    return ModalGuard::exec(dialog);
 }
 
 void call(CommandHost& host)
@@ -62,13 +57,13 @@ void call(CommandHost& host)
     request.countryId = phone.countryId;
     request.rule = phone.numberingRule;
     CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
-    exec(dialog);
+    ModalGuard::exec(dialog);
 }
 
 void manualCall(CommandHost& host, const CallRequest& request)
 {
     CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
-    exec(dialog);
+    ModalGuard::exec(dialog);
 }
 
 CallRequest manualRequest(const SettingsStore& settings)
@@ -85,7 +80,7 @@ void countryList(CommandHost& host)
 {
     CountryTable& table = host.countryTable();
     CListePaysDlg dialog(table, DataFiles::namesFile(host.settings()), host.dialogParent());
-    exec(dialog);
+    ModalGuard::exec(dialog);
     // Written whether or not anything changed, as the country list always did.
     CountryEditing::saveCountryFile(table, table.fileName, host.settings(), host.prompts());
     host.changed(CommandHost::Change::SubItems, host.state().subFocused, false);
@@ -94,7 +89,7 @@ void countryList(CommandHost& host)
 void phoneSettings(CommandHost& host)
 {
     CParametresTelephoniquesDlg dialog(host.countries(), host.settings(), host.dialogParent());
-    exec(dialog);
+    ModalGuard::exec(dialog);
 }
 
 void openTelLink(CommandHost& host, const QString& uri)
@@ -109,12 +104,10 @@ void openTelLink(CommandHost& host, const QString& uri)
     const TelLink link = TelLink::parse(uri, host.countries(), caller);
     if (!link.isValid()) {
         // The link is shown as plain text: whatever markup it carries stays visible and inert.
-        QMessageBox box(QMessageBox::Warning, StringTable::text(57344),
-                        StringTable::text(kInvalidTelLinkText).arg(uri.left(80)), QMessageBox::Ok, window);
-        box.setObjectName(QStringLiteral("prompt%1").arg(kInvalidTelLinkText));
-        box.setTextFormat(Qt::PlainText);
-        ModalGuard::Scope guard;
-        box.exec();
+        MessageBoxes::exec(window, {.text = StringTable::text(kInvalidTelLinkText).arg(uri.left(80)),
+                                    .icon = MessageBoxes::Icon::Warning,
+                                    .name = QStringLiteral("prompt%1").arg(kInvalidTelLinkText),
+                                    .plainText = true});
         return;
     }
     CallRequest request;
