@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
 #include "data/ContactDocument.h"
 #include "duplicates/MergeHistory.h"
 
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -413,15 +413,16 @@ void CDoublonsDlg::updateButtons()
 
 bool CDoublonsDlg::confirm(const QString& objectName, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Zorvik"), question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(objectName);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // No by default: Enter leaves the contacts as they are.
+    const MessageBoxes::Box box{.text = question,
+                                .icon = MessageBoxes::Icon::Question,
+                                .buttons = MessageBoxes::Buttons::YesNo,
+                                .name = objectName,
+                                .defaultButton = MessageBoxes::Button::No};
+    return MessageBoxes::exec(this, box) == MessageBoxes::Button::Yes;
 }
 
 void CDoublonsDlg::warn(const QString& objectName, const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zorvik"), message, QMessageBox::Ok, this);
-    box.setObjectName(objectName);
-    box.exec();
+    MessageBoxes::exec(this, {.text = message, .icon = MessageBoxes::Icon::Warning, .name = objectName});
 }

@@ -3,12 +3,12 @@
 #include "app/StringTable.h"
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
+#include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "duplicates/CDoublonsDlg.h"
 #include "duplicates/MergeHistory.h"
 #include "telephony/CallerLocation.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 #include <memory>
@@ -51,10 +51,7 @@ void registerCommands(CommandRegistry& registry)
         CDoublonsDlg dialog(host.document(), host.countries(), home, history->of(host), host.dialogParent());
         bool merged = false;
         QObject::connect(&dialog, &CDoublonsDlg::contactsChanged, &dialog, [&merged] { merged = true; });
-        {
-            ModalGuard::Scope guard;
-            dialog.exec();
-        }
+        ModalGuard::exec(dialog);
         if (merged)
             host.changed(CommandHost::Change::Contacts, -1, true);
     });
@@ -64,12 +61,8 @@ void registerCommands(CommandRegistry& registry)
     registry.addExtra(
         undo, {{MenuId::Edit, 0}},
         [history](CommandHost& host) {
-            if (!history->of(host).undoLast(host.document())) {
-                ModalGuard::Scope guard;
-                QMessageBox box(QMessageBox::Warning, StringTable::text(57344), StringTable::text(20635),
-                                QMessageBox::Ok, host.dialogParent());
-                box.exec();
-            }
+            if (!history->of(host).undoLast(host.document()))
+                MessageBoxes::warn(host.dialogParent(), 20635);
             host.changed(CommandHost::Change::Contacts, -1, true);
         },
         [history](const CommandState&) { return history->canUndo(); });

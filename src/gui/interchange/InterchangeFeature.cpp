@@ -6,6 +6,7 @@
 #include "common/CommandHost.h"
 #include "common/CommandRegistry.h"
 #include "common/FileChooser.h"
+#include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSaveFile>
 
 namespace InterchangeFeature {
@@ -39,21 +39,16 @@ namespace {
 using Icon = DocumentPrompts::Icon;
 
 // The end of a piece of work: what was done, counted. Named so that tests can read it.
-void notify(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Information)
+void notify(QWidget* parent, const QString& text, MessageBoxes::Icon icon = MessageBoxes::Icon::Information)
 {
-    QMessageBox box(icon, StringTable::text(57344), text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("interchangeResult"));
-    ModalGuard::Scope guard;
-    box.exec();
+    MessageBoxes::exec(parent, {.text = text, .icon = icon, .name = QStringLiteral("interchangeResult")});
 }
 
 void photoFailure(QWidget* parent, const CAbonne& contact)
 {
-    QMessageBox box(QMessageBox::Warning, StringTable::text(57344), VcardWriter::photoFailureText(contact),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("prompt1051"));
-    ModalGuard::Scope guard;
-    box.exec();
+    MessageBoxes::exec(parent, {.text = VcardWriter::photoFailureText(contact),
+                                .icon = MessageBoxes::Icon::Warning,
+                                .name = QStringLiteral("prompt1051")});
 }
 
 QString withSuffix(const QString& path, const QString& suffix)
@@ -114,7 +109,7 @@ bool exportCardFiles(CommandHost& host, const QList<int>& selected, const VcardE
         return false;
     }
     if (cancelled) {
-        notify(parent, StringTable::text(21334).arg(written), QMessageBox::Warning);
+        notify(parent, StringTable::text(21334).arg(written), MessageBoxes::Icon::Warning);
         return true;
     }
     QString text = StringTable::text(21332).arg(written);
@@ -163,7 +158,7 @@ bool exportOneCardFile(CommandHost& host, const QList<int>& selected, const Vcar
         cancelled = progress.cancelled();
     }
     if (cancelled) {
-        notify(parent, StringTable::text(21358), QMessageBox::Warning);
+        notify(parent, StringTable::text(21358), MessageBoxes::Icon::Warning);
         return true;
     }
     QSaveFile file(path);
@@ -207,8 +202,7 @@ QStringList askCardFiles(QWidget* parent)
         dialog.selectNameFilter(filters.first());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    ModalGuard::Scope guard;
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
 }
@@ -299,7 +293,7 @@ void importCards(CommandHost& host)
         cancelled = progress.cancelled();
     }
     if (cancelled) {
-        notify(parent, StringTable::text(21337), QMessageBox::Warning);
+        notify(parent, StringTable::text(21337), MessageBoxes::Icon::Warning);
         return;
     }
     if (full)
@@ -313,7 +307,7 @@ void importCards(CommandHost& host)
     QString text = StringTable::text(21335).arg(count);
     if (!failed.isEmpty())
         text += QLatin1String("\n\n") + StringTable::text(21336).arg(failed.join(u'\n'));
-    notify(parent, text, failed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    notify(parent, text, failed.isEmpty() ? MessageBoxes::Icon::Information : MessageBoxes::Icon::Warning);
 }
 
 // ---- LDIF ----
@@ -378,7 +372,7 @@ bool exportText(CommandHost& host, const QList<int>& selected, const CFormatText
         cancelled = progress.cancelled();
     }
     if (cancelled) {
-        notify(parent, StringTable::text(21358), QMessageBox::Warning);
+        notify(parent, StringTable::text(21358), MessageBoxes::Icon::Warning);
         return false;
     }
     QByteArray bytes;
@@ -446,7 +440,7 @@ bool importText(CommandHost& host, const CFormatTexteDlg::Choice& choice, QWidge
         cancelled = progress.cancelled();
     }
     if (cancelled) {
-        notify(parent, StringTable::text(21337), QMessageBox::Warning);
+        notify(parent, StringTable::text(21337), MessageBoxes::Icon::Warning);
         return false;
     }
     const int count = int(added.size());
