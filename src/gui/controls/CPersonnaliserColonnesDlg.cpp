@@ -1,13 +1,13 @@
 #include "controls/CPersonnaliserColonnesDlg.h"
 
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
 #include "common/OkCancel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -157,7 +157,9 @@ void CPersonnaliserColonnesDlg::accept()
 {
     if (m_visible->count() == 0) {
         // This box has always carried this text, whatever the language.
-        QMessageBox::information(this, windowTitle(), StringTable::text(10285));
+        MessageBoxes::Box box = MessageBoxes::numbered(10285, MessageBoxes::Icon::Information);
+        box.title = windowTitle();
+        MessageBoxes::exec(this, box);
         return;
     }
     QDialog::accept();

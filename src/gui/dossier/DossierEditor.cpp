@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
 #include "data/Collation.h"
 #include "dossier/DossierFonts.h"
 #include "dossier/ExternalDossierEdit.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -135,7 +135,9 @@ DossierEditor::DossierEditor(SettingsStore& settings, QWidget* parent) : QWidget
         const QFont font = QFontDialog::getFont(&ok, initial, owner);
         return ok ? std::optional<QFont>(font) : std::nullopt;
     };
-    m_warn = [](QWidget* owner, const QString& text) { QMessageBox::warning(owner, QString(), text); };
+    m_warn = [](QWidget* owner, const QString& text) {
+        MessageBoxes::exec(owner, {.text = text, .icon = MessageBoxes::Icon::Warning});
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);

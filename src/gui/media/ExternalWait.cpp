@@ -40,10 +40,7 @@ void waitFor(ExternalVoiceRun& run, QWidget* parent)
     layout->addWidget(bar);
     QObject::connect(&run, &ExternalVoiceRun::finished, &dialog, &WaitDialog::finish);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    {
-        ModalGuard::Scope guard;
-        dialog.exec();
-    }
+    ModalGuard::exec(dialog);
     QApplication::restoreOverrideCursor();
 }
 

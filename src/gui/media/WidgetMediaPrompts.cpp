@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 WidgetMediaPrompts::~WidgetMediaPrompts()
 {
@@ -39,8 +37,7 @@ MediaPrompts::FileAnswer WidgetMediaPrompts::chooseFile(const FileQuestion& ques
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    ModalGuard::Scope guard;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ModalGuard::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     FileAnswer answer;
     answer.path = dialog.selectedFiles().first();
@@ -53,12 +50,12 @@ bool WidgetMediaPrompts::askYesNo(int textId, bool warning, const QString& argum
     QString text = StringTable::text(textId);
     if (!argument.isNull())
         text.replace(QStringLiteral("%s"), argument);
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, StringTable::text(57344), text,
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setObjectName(QStringLiteral("prompt%1").arg(textId));
-    box.setDefaultButton(QMessageBox::Yes);
-    ModalGuard::Scope guard;
-    return box.exec() == QMessageBox::Yes;
+    const MessageBoxes::Box box{.text = text,
+                                .icon = warning ? MessageBoxes::Icon::Warning : MessageBoxes::Icon::Question,
+                                .buttons = MessageBoxes::Buttons::YesNo,
+                                .name = QStringLiteral("prompt%1").arg(textId),
+                                .defaultButton = MessageBoxes::Button::Yes};
+    return MessageBoxes::exec(m_parent, box) == MessageBoxes::Button::Yes;
 }
 
 void WidgetMediaPrompts::warn(int textId)
