@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliSupport.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,8 @@ struct CliCommand
 {
     QString name;  // "info", "image" ...
     QString usage; // one line: arguments and options
-    // Returns the process exit status; errors go to err.
-    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+    // Returns the process exit status, one of the table every command shares; errors go to err.
+    Cli::Exit (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
     // Commands that lay out text need fonts, which only a GUI application object provides (on
     // the offscreen platform unless one is set).
     bool needsGui = false;

@@ -2,60 +2,16 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFiles.h"
-#include "app/DataFolder.h"
 #include "app/DateText.h"
-#include "app/StringTable.h"
 #include "data/Collation.h"
-#include "data/ContactFile.h"
-#include "data/OldCountries.h"
 #include "document/ContactFileInclusion.h"
 #include "document/Version10Import.h"
 #include "reminders/FixedClock.h"
 #include "reminders/ReminderStatus.h"
-#include "telephony/CountryTable.h"
-#include "text/IniFile.h"
-
-#include <QFileInfo>
 
 namespace {
 
-enum Exit { NothingDue = 0, SomethingDue = 1, Success = 0, Failure = 2 };
-
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').trimmed();
-}
-
-// Old files name their countries; the table that turns names into IDs is read only for them.
-ContactFile::ConversionProvider conversion()
-{
-    return [] {
-        CountryTable table;
-        table.load(DataFolder::file(QStringLiteral("Pays.zkp")), IniFile(DataFolder::file(StringTable::text(51))));
-        return OldCountries::provider(table.countries, DataFiles::oldCountriesFile())();
-    };
-}
-
-bool load(const QString& path, ContactDocument& document, QTextStream& err)
-{
-    const ContactFile::Result result = ContactFile::load(path, document, conversion());
-    if (result == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(result))) << '\n';
-    return false;
-}
-
-bool unexpected(const QStringList& args, QTextStream& err)
-{
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1StringView("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return true;
-        }
-    }
-    return false;
-}
+using Cli::Exit;
 
 // The bit of the list named by --list (compared as list names are), 0 without the option.
 bool listBit(const ContactDocument& document, const QString& name, quint64& bit, QTextStream& err)
@@ -70,14 +26,6 @@ bool listBit(const ContactDocument& document, const QString& name, quint64& bit,
     }
     bit = document.lists[index].bit;
     return true;
-}
-
-bool save(const QString& path, const ContactDocument& document, QTextStream& err)
-{
-    if (ContactFile::save(path, document) == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(1022)) << '\n';
-    return false;
 }
 
 QString dayAndMonth(DateNumber n)
@@ -99,33 +47,35 @@ void describe(const CAbonne& contact, const QDateTime& now, QTextStream& out)
     }
     for (const CAlarme& alarm : contact.alarms) {
         if (ReminderStatus::AlarmDue(alarm, now))
-            out << "    alarme / alarm: " << dates.textFromDate(alarm.date) << ' ' << oneLine(alarm.reason) << '\n';
+            out << "    alarme / alarm: " << dates.textFromDate(alarm.date) << ' '
+                << Cli::oneLine(alarm.reason) << '\n';
     }
 }
 
-int runReminders(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runReminders(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString todayText = Cli::takeOption(args, QStringLiteral("--today"));
-    if (unexpected(args, err) || args.isEmpty()) {
+    if (Cli::unknownOption(args, err) || args.isEmpty()) {
         err << "zorvik-cli: reminders FILE... [--today YYYY-MM-DD]\n";
-        return Failure;
+        return Exit::Usage;
     }
     QDateTime now = QDateTime::currentDateTime();
     if (!todayText.isEmpty()) {
         const QDate today = QDate::fromString(todayText, Qt::ISODate);
         if (!today.isValid()) {
             err << "zorvik-cli: date invalide / invalid date: " << todayText << '\n';
-            return Failure;
+            return Exit::Usage;
         }
         now = FixedClock(today).now();
     }
+    Cli::Countries countries;
     bool due = false;
-    bool failed = false;
+    int failed = 0;
     for (const QString& path : std::as_const(args)) {
         ContactDocument document;
-        if (!load(path, document, err)) {
-            failed = true;
+        if (!Cli::loadContacts(path, document, countries, err)) {
+            ++failed;
             continue;
         }
         for (const CAbonne& contact : std::as_const(document.contacts)) {
@@ -136,69 +86,83 @@ int runReminders(const QStringList& arguments, QTextStream& out, QTextStream& er
             describe(contact, now, out);
         }
     }
-    if (due)
-        return SomethingDue;
-    return failed ? Failure : NothingDue;
+    // "Nothing due" is only an answer when every file was read.
+    if (failed == args.size())
+        return Exit::Failure;
+    if (failed > 0)
+        return Exit::Incomplete;
+    return due ? Exit::SomethingDue : Exit::Success;
 }
 
-int runInclude(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// Too many contacts is a limit saying no; the rest are files that could not be read.
+Exit inclusionExit(ContactFileInclusion::Result result)
+{
+    return result == ContactFileInclusion::Result::TooMany ? Exit::Refused : Exit::Failure;
+}
+
+Exit runInclude(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
-    if (unexpected(args, err) || args.size() != 2) {
+    if (Cli::unknownOption(args, err) || args.size() != 2) {
         err << "zorvik-cli: include INTO.zka FROM.zka [--list NAME]\n";
-        return Failure;
+        return Exit::Usage;
     }
+    Cli::Countries countries;
     ContactDocument document;
+    if (!Cli::loadContacts(args[0], document, countries, err))
+        return Exit::Failure;
     quint64 bit = 0;
-    if (!load(args[0], document, err) || !listBit(document, listName, bit, err))
-        return Failure;
-    const auto outcome = ContactFileInclusion::includeFile(document, args[1], bit, conversion());
+    if (!listBit(document, listName, bit, err))
+        return Exit::Usage;
+    const auto outcome = ContactFileInclusion::includeFile(document, args[1], bit, countries.conversion());
     if (outcome.result != ContactFileInclusion::Result::Ok) {
-        err << "zorvik-cli: " << args[1] << ": "
-            << oneLine(StringTable::text(ContactFileInclusion::messageId(outcome.result))) << '\n';
-        return Failure;
+        Cli::report(err, args[1], Cli::text(ContactFileInclusion::messageId(outcome.result)));
+        return inclusionExit(outcome.result);
     }
-    if (!save(args[0], document, err))
-        return Failure;
+    if (!Cli::saveContacts(args[0], document, err))
+        return Exit::Failure;
     out << outcome.added << " abonné(s) inclus / contact(s) included\n";
-    return Success;
+    return Exit::Success;
 }
 
-int runImportV10(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runImportV10(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
-    if (unexpected(args, err) || args.size() != 2) {
+    if (Cli::unknownOption(args, err) || args.size() != 2) {
         err << "zorvik-cli: import-v10 INTO.zka FROM.dat [--list NAME]\n";
-        return Failure;
+        return Exit::Usage;
     }
     ContactDocument document;
+    if (!Cli::loadContacts(args[0], document, err))
+        return Exit::Failure;
     quint64 bit = 0;
-    if (!load(args[0], document, err) || !listBit(document, listName, bit, err))
-        return Failure;
+    if (!listBit(document, listName, bit, err))
+        return Exit::Usage;
     const auto outcome = Version10Import::importFile(document, args[1], bit);
     const bool truncated = outcome.result == Version10Import::Result::Truncated;
     if (outcome.result != Version10Import::Result::Ok && !truncated) {
-        err << "zorvik-cli: " << args[1] << ": "
-            << oneLine(StringTable::text(Version10Import::messageId(outcome.result))) << '\n';
-        return Failure;
+        Cli::report(err, args[1], Cli::text(Version10Import::messageId(outcome.result)));
+        return outcome.result == Version10Import::Result::TooMany ? Exit::Refused : Exit::Failure;
     }
-    if (!outcome.contacts.isEmpty() && !save(args[0], document, err))
-        return Failure;
+    if (!outcome.contacts.isEmpty() && !Cli::saveContacts(args[0], document, err))
+        return Exit::Failure;
     out << outcome.contacts.size() << " abonné(s) importé(s) / contact(s) imported\n";
     if (truncated) {
         err << "zorvik-cli: " << args[1] << ": fichier tronqué, " << outcome.contacts.size() << " sur "
             << outcome.declared << " / truncated file, " << outcome.contacts.size() << " of " << outcome.declared
             << '\n';
-        return Failure;
+        return outcome.contacts.isEmpty() ? Exit::Failure : Exit::Incomplete;
     }
-    return Success;
+    return Exit::Success;
 }
 
 const CliRegistration kReminders{CliCommand{
     QStringLiteral("reminders"),
-    QStringLiteral("FILE... [--today YYYY-MM-DD]   what is due; exit 0 nothing, 1 something, 2 error"),
+    QStringLiteral(
+        "FILE... [--today YYYY-MM-DD]   what is due; exit 0 nothing due, 5 something due, 1 no file "
+        "read, 4 some files not read"),
     &runReminders}};
 const CliRegistration kInclude{CliCommand{QStringLiteral("include"),
                                           QStringLiteral("INTO.zka FROM.zka [--list NAME]   add the contacts of FROM"),

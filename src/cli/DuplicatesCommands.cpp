@@ -2,32 +2,20 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFiles.h"
-#include "app/DataFolder.h"
 #include "app/SettingsStore.h"
-#include "app/StringTable.h"
-#include "data/ContactFile.h"
-#include "data/OldCountries.h"
 #include "duplicates/ContactMerge.h"
 #include "duplicates/DuplicateFinder.h"
 #include "telephony/CallerLocation.h"
-#include "telephony/CountryTable.h"
-#include "text/IniFile.h"
 
 #include <memory>
 
 namespace {
 
-enum Exit { Success = 0, Failure = 2 };
+using Cli::Exit;
 
 // Without a caller's country in the settings, numbers written without one are read as French,
 // the language of the program.
 constexpr qint32 kDefaultHomeCountry = 250;
-
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').trimmed();
-}
 
 // A country given by its ID or by its name (case ignored); -1 when no country matches.
 qint32 countryIdFor(const QString& text, const CountryTable& table)
@@ -56,6 +44,19 @@ bool contactNumber(const QString& text, const ContactDocument& document, int& in
     return true;
 }
 
+// A merged contact over a limit is the limit saying no; the other refusals are numbers that do not fit.
+Exit mergeExit(ContactMerge::Result result)
+{
+    switch (result) {
+    case ContactMerge::Result::TooManyPhones:
+    case ContactMerge::Result::TooManyAddresses:
+    case ContactMerge::Result::TooManyKeys:
+        return Exit::Refused;
+    default:
+        return Exit::Usage;
+    }
+}
+
 void printGroups(const QList<DuplicateGroup>& groups, const ContactDocument& document, QTextStream& out)
 {
     int n = 0;
@@ -73,7 +74,7 @@ void printGroups(const QList<DuplicateGroup>& groups, const ContactDocument& doc
     out << groups.size() << " groupe(s) / group(s)\n";
 }
 
-int runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString settingsFile = Cli::takeOption(args, QStringLiteral("--settings"));
@@ -84,54 +85,41 @@ int runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& e
     for (qsizetype at = args.indexOf(QStringLiteral("--merge")); at >= 0; at = args.indexOf(QStringLiteral("--merge"))) {
         if (at + 2 >= args.size()) {
             err << "zorvik-cli duplicates: --merge KEEP OTHER\n";
-            return Failure;
+            return Exit::Usage;
         }
         merges.append({args[at + 1], args[at + 2]});
         args.remove(at, 3);
     }
-    for (const QString& arg : std::as_const(args)) {
-        if (arg.startsWith(QLatin1StringView("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return Failure;
-        }
-    }
+    if (Cli::unknownOption(args, err))
+        return Exit::Usage;
     if (args.size() != 1) {
         err << "zorvik-cli: duplicates FILE.zka [--country ID|NAME] [--merge KEEP OTHER]... [--settings FILE.ini]\n";
-        return Failure;
+        return Exit::Usage;
     }
     const QString path = args.first();
 
-    CountryTable countries;
-    const CountryTable::Result loadedCountries =
-        countries.load(DataFiles::countryFile(*store), IniFile(DataFiles::namesFile(*store)));
-    if (loadedCountries != CountryTable::Result::Ok)
-        err << "zorvik-cli: " << oneLine(StringTable::text(CountryTable::messageId(loadedCountries))) << '\n';
+    Cli::Countries countrySource(Cli::CountryFiles::from(*store));
+    const CountryTable& countries = countrySource.tableOrWarn(err);
     qint32 home = CallerLocation::current(*store).countryId;
     if (!countryText.isEmpty()) {
         home = countryIdFor(countryText, countries);
         if (home < 0) {
             err << "zorvik-cli duplicates: pays inconnu / unknown country: " << countryText << '\n';
-            return Failure;
+            return Exit::Usage;
         }
     } else if (home == 0) {
         home = kDefaultHomeCountry;
     }
 
     ContactDocument document;
-    const auto conversion = [&countries] {
-        return OldCountries::provider(countries.countries, DataFiles::oldCountriesFile())();
-    };
-    const ContactFile::Result loaded = ContactFile::load(path, document, conversion);
-    if (loaded != ContactFile::Result::Ok) {
-        err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(loaded))) << '\n';
-        return Failure;
-    }
+    if (!Cli::loadContacts(path, document, countrySource, err))
+        return Exit::Failure;
 
     const DuplicateFinder finder(countries, home);
     if (merges.isEmpty()) {
         const QList<DuplicatePair> pairs = finder.findPairs(document.contacts);
         printGroups(DuplicateFinder::groups(pairs, document.contacts), document, out);
-        return Success;
+        return Exit::Success;
     }
 
     // Every pair is checked before the first merge: a mistyped number changes nothing.
@@ -141,11 +129,11 @@ int runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& e
         int keep = -1;
         int other = -1;
         if (!contactNumber(keepText, document, keep, err) || !contactNumber(otherText, document, other, err))
-            return Failure;
+            return Exit::Usage;
         if (keep == other || others.contains(other) || others.contains(keep)) {
             err << "zorvik-cli duplicates: #" << (keep + 1) << " / #" << (other + 1) << ": "
-                << oneLine(StringTable::text(20610)) << '\n';
-            return Failure;
+                << Cli::text(20610) << '\n';
+            return Exit::Usage;
         }
         others.append(other);
         plan.append({keep, other});
@@ -153,19 +141,16 @@ int runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QList<CAbonne> before = document.contacts;
     const ContactMerge::Outcome outcome = ContactMerge::mergeAll(document, plan, finder);
     if (outcome.result != ContactMerge::Result::Ok) {
-        err << "zorvik-cli duplicates: " << oneLine(StringTable::text(ContactMerge::messageId(outcome.result)))
-            << '\n';
-        return Failure; // nothing is saved: the file stays as it was
+        err << "zorvik-cli duplicates: " << Cli::text(ContactMerge::messageId(outcome.result)) << '\n';
+        return mergeExit(outcome.result); // nothing is saved: the file stays as it was
     }
-    if (ContactFile::save(path, document) != ContactFile::Result::Ok) {
-        err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(1022)) << '\n';
-        return Failure;
-    }
+    if (!Cli::saveContacts(path, document, err))
+        return Exit::Failure;
     for (const auto& [keep, other] : std::as_const(plan))
         out << "#" << (other + 1) << " " << before[other].titleLine().trimmed() << " -> #" << (keep + 1) << " "
             << before[keep].titleLine().trimmed() << '\n';
     out << outcome.records.size() << " fusion(s) / merge(s)\n";
-    return Success;
+    return Exit::Success;
 }
 
 const CliRegistration kDuplicates{CliCommand{

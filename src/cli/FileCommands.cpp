@@ -2,13 +2,7 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFolder.h"
-#include "app/StringTable.h"
-#include "data/ContactFile.h"
 #include "data/FileVersion.h"
-#include "data/OldCountries.h"
-#include "telephony/CountryTable.h"
-#include "text/IniFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,80 +12,18 @@
 
 namespace {
 
-enum Exit { Success = 0, BadFile = 1, Usage = 2 };
+using Cli::Exit;
 
-// The country files a command reads, from the options or the data folder.
-struct CountryOptions
-{
-    QString countries;
-    QString names;
-    QString oldCountries;
-
-    static CountryOptions take(QStringList& args)
-    {
-        CountryOptions o;
-        o.countries = Cli::takeOption(args, QStringLiteral("--countries"), DataFolder::file(QStringLiteral("Pays.zkp")));
-        o.names = Cli::takeOption(args, QStringLiteral("--names"), DataFolder::file(StringTable::text(51)));
-        o.oldCountries = Cli::takeOption(args, QStringLiteral("--old-countries"),
-                                         DataFolder::file(QStringLiteral("OldCountries.zkl")));
-        return o;
-    }
-};
-
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1StringView("\n"), QLatin1StringView(" ")).trimmed();
-}
-
-// An option left over or a missing argument.
+// Exactly that many arguments, and no option left over.
 bool checkArguments(const QStringList& args, qsizetype expected, QTextStream& err)
 {
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1StringView("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return false;
-        }
-    }
+    if (Cli::unknownOption(args, err))
+        return false;
     if (args.size() != expected) {
         err << "zorvik-cli: nombre d'arguments incorrect / wrong number of arguments\n";
         return false;
     }
     return true;
-}
-
-// Reads the file with everything an old version needs. The country table is loaded when the
-// file needs it for its old country names, or when names are wanted for display.
-bool readFile(const QString& path, const CountryOptions& options, bool wantNames, ContactDocument& document,
-              CountryTable& countries, int& version, QTextStream& err)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(1028)) << " ("
-            << file.errorString() << ")\n";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    version = ContactFile::version(bytes);
-    const bool old = version >= FileVersion::V20 && version < FileVersion::Current;
-    if (old || wantNames) {
-        const CountryTable::Result result = countries.load(options.countries, IniFile(options.names));
-        if (result != CountryTable::Result::Ok && old) {
-            err << "zorvik-cli: " << options.countries << ": "
-                << oneLine(StringTable::text(CountryTable::messageId(result))) << '\n';
-            return false;
-        }
-    }
-    const ContactFile::Result result
-        = ContactFile::read(bytes, document, OldCountries::provider(countries.countries, options.oldCountries));
-    if (result == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(result)));
-    if (result == ContactFile::Result::Damaged)
-        err << " (fichier tronqué ou endommagé / truncated or damaged file)";
-    else if (result == ContactFile::Result::OldCountriesMissing)
-        err << " (" << options.oldCountries << ')';
-    err << '\n';
-    return false;
 }
 
 QString versionName(int version)
@@ -300,45 +232,51 @@ void printText(QTextStream& out, const QJsonValue& value, const QString& indent)
     }
 }
 
-int runInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// The country files of the settings or the data folder, or those the options name.
+Cli::CountryFiles countryFiles(QStringList& args)
+{
+    Cli::CountryFiles files = Cli::CountryFiles::standard();
+    files.takeOptions(args);
+    return files;
+}
+
+Exit runInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
-    const CountryOptions options = CountryOptions::take(args);
+    Cli::Countries countries(countryFiles(args));
     if (!checkArguments(args, 1, err))
-        return Usage;
+        return Exit::Usage;
     ContactDocument document;
-    CountryTable countries;
     int version = 0;
-    if (!readFile(args[0], options, false, document, countries, version, err))
-        return BadFile;
+    if (!Cli::loadContacts(args[0], document, countries, err, &version))
+        return Exit::Failure;
     out << "fichier: " << args[0] << '\n'
         << "version: " << versionName(version) << '\n'
         << "listes: " << document.lists.size() << '\n';
     for (const CListe& list : document.lists)
         out << "  " << quoted(list.name) << ' ' << hex64(list.bit) << '\n';
     out << "abonnés: " << document.contacts.size() << '\n';
-    return Success;
+    return Exit::Success;
 }
 
-int runDump(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runDump(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const bool json = Cli::takeFlag(args, QStringLiteral("--json"));
-    const CountryOptions options = CountryOptions::take(args);
+    Cli::Countries countries(countryFiles(args));
     if (!checkArguments(args, 1, err))
-        return Usage;
+        return Exit::Usage;
     ContactDocument document;
-    CountryTable countries;
     int version = 0;
-    if (!readFile(args[0], options, true, document, countries, version, err))
-        return BadFile;
+    if (!Cli::loadContacts(args[0], document, countries, err, &version))
+        return Exit::Failure;
 
     QJsonArray lists;
     for (const CListe& list : document.lists)
         lists.append(QJsonObject{{QStringLiteral("name"), list.name}, {QStringLiteral("bit"), hex64(list.bit)}});
     QJsonArray contacts;
     for (const CAbonne& contact : document.contacts)
-        contacts.append(describeContact(contact, document, countries));
+        contacts.append(describeContact(contact, document, countries.tableOrWarn(err)));
     const QJsonObject root{{QStringLiteral("file"), args[0]},
                            {QStringLiteral("version"), version},
                            {QStringLiteral("lists"), lists},
@@ -347,28 +285,24 @@ int runDump(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
     else
         printText(out, root, QString());
-    return Success;
+    return Exit::Success;
 }
 
-int runConvert(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runConvert(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
-    const CountryOptions options = CountryOptions::take(args);
+    Cli::Countries countries(countryFiles(args));
     if (!checkArguments(args, 2, err))
-        return Usage;
+        return Exit::Usage;
     ContactDocument document;
-    CountryTable countries;
     int version = 0;
-    if (!readFile(args[0], options, false, document, countries, version, err))
-        return BadFile;
-    const ContactFile::Result result = ContactFile::save(args[1], document);
-    if (result != ContactFile::Result::Ok) {
-        err << "zorvik-cli: " << args[1] << ": " << oneLine(StringTable::text(ContactFile::messageId(result))) << '\n';
-        return BadFile;
-    }
+    if (!Cli::loadContacts(args[0], document, countries, err, &version))
+        return Exit::Failure;
+    if (!Cli::saveContacts(args[1], document, err))
+        return Exit::Failure;
     out << args[0] << " (" << versionName(version) << ") -> " << args[1] << " (" << versionName(FileVersion::Current)
         << "): " << document.contacts.size() << " abonnés\n";
-    return Success;
+    return Exit::Success;
 }
 
 const QString kCountryUsage = QStringLiteral("[--countries FILE.zkp] [--names FILE.zkl] [--old-countries FILE.zkl]");

@@ -6,19 +6,21 @@
 
 namespace {
 
+using Cli::Exit;
+
 const char* const formatNames[] = {"BMP (Windows)", "BMP (OS/2)", "BMP RLE", "PCX", "GIF",
                                    "JPEG", "TIFF", "TGA", "PNG", "none"};
 
-int info(QStringList args, QTextStream& out, QTextStream& err)
+Exit info(QStringList args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1) {
         err << "usage: zorvik-cli image info FILE\n";
-        return 2;
+        return Exit::Usage;
     }
     CImage image;
     if (!image.LoadFile(args.first())) {
         err << "zorvik-cli image: cannot read '" << args.first() << "' as a picture (BMP, PCX, GIF, JPEG, TIFF, TGA or PNG)\n";
-        return 1;
+        return Exit::Failure;
     }
     const int code = image.formatCode();
     out << "format: " << code << ' ' << formatNames[code >= 0 && code <= 9 ? code : 9] << '\n';
@@ -30,10 +32,10 @@ int info(QStringList args, QTextStream& out, QTextStream& err)
         out << "transparency: " << (image.transparency() & ~CImage::TransparencyOn) << '\n';
     else
         out << "transparency: off\n";
-    return 0;
+    return Exit::Success;
 }
 
-int convert(QStringList args, QTextStream& out, QTextStream& err)
+Exit convert(QStringList args, QTextStream& out, QTextStream& err)
 {
     const QString formatText = Cli::takeOption(args, QStringLiteral("--format"));
     const QString optionText = Cli::takeOption(args, QStringLiteral("--option"), QStringLiteral("0"));
@@ -43,29 +45,29 @@ int convert(QStringList args, QTextStream& out, QTextStream& err)
     const int option = optionText.toInt(&optionOk);
     if (args.size() != 2 || !formatOk || !optionOk) {
         err << "usage: zorvik-cli image convert IN OUT --format N [--option M]\n";
-        return 2;
+        return Exit::Usage;
     }
     if (format < 0 || format > 8) {
         err << "zorvik-cli image: format must be 0 to 8 (0 BMP, 1 OS/2 BMP, 2 RLE BMP, 3 PCX, 4 GIF, "
                "5 JPEG, 6 TIFF, 7 TGA, 8 PNG)\n";
-        return 2;
+        return Exit::Usage;
     }
     CImage image;
     if (!image.LoadFile(args.at(0))) {
         err << "zorvik-cli image: cannot read '" << args.at(0) << "' as a picture\n";
-        return 1;
+        return Exit::Failure;
     }
     if (!image.SaveFile(args.at(1), format, option)) {
         err << "zorvik-cli image: cannot write '" << args.at(1) << "' as " << formatNames[format]
             << " (the format may not hold a " << image.bitCount() << "-bit picture, or the option "
             << option << " is not supported)\n";
-        return 1;
+        return Exit::Failure;
     }
     out << "written: " << QFileInfo(args.at(1)).fileName() << " (" << formatNames[format] << ")\n";
-    return 0;
+    return Exit::Success;
 }
 
-int run(const QStringList& args, QTextStream& out, QTextStream& err)
+Exit run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QStringList rest = args;
     const QString sub = rest.isEmpty() ? QString() : rest.takeFirst();
@@ -74,7 +76,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     if (sub == u"convert")
         return convert(rest, out, err);
     err << "usage: zorvik-cli image info FILE | image convert IN OUT --format N [--option M]\n";
-    return 2;
+    return Exit::Usage;
 }
 
 const CliRegistration reg{CliCommand{QStringLiteral("image"),

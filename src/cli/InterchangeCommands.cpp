@@ -3,10 +3,8 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFolder.h"
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
-#include "app/StringTable.h"
 #include "data/ContactFile.h"
 #include "interchange/CsvExporter.h"
 #include "interchange/CsvImporter.h"
@@ -17,64 +15,21 @@
 #include "interchange/VcardReader.h"
 #include "interchange/VcardWriter.h"
 #include "telephony/CountryTable.h"
-#include "text/IniFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
-enum Exit { Success = 0, Failure = 2 };
-
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').trimmed();
-}
-
-bool load(const QString& path, ContactDocument& document, QTextStream& err)
-{
-    const ContactFile::Result result = ContactFile::load(path, document);
-    if (result == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(result))) << '\n';
-    return false;
-}
+using Cli::Exit;
+using Cli::oneLine;
 
 // Imports may start a contact file of their own.
-bool loadOrCreate(const QString& path, ContactDocument& document, QTextStream& err)
+bool loadOrCreate(const QString& path, ContactDocument& document, Cli::Countries& countries, QTextStream& err)
 {
     if (!QFileInfo::exists(path))
         return true;
-    return load(path, document, err);
-}
-
-bool save(const QString& path, const ContactDocument& document, QTextStream& err)
-{
-    if (ContactFile::save(path, document) == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(1022)) << '\n';
-    return false;
-}
-
-CountryTable& countries()
-{
-    static CountryTable table = [] {
-        CountryTable t;
-        t.load(DataFolder::file(QStringLiteral("Pays.zkp")), IniFile(DataFolder::file(StringTable::text(51))));
-        return t;
-    }();
-    return table;
-}
-
-bool unexpected(const QStringList& args, QTextStream& err)
-{
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return true;
-        }
-    }
-    return false;
+    return Cli::loadContacts(path, document, countries, err);
 }
 
 bool takeNumber(QStringList& args, const QString& option, int& value, int low, int high, QTextStream& err)
@@ -118,12 +73,13 @@ bool chooseContacts(QStringList& args, const ContactDocument& document, QList<in
 
 // Every contact in one file as vCard 3.0 in UTF-8, the form address books import today; the
 // options choose the fields as for the 2.1 files.
-int exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contacts, QTextStream& out, QTextStream& err)
+Exit exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contacts,
+                        const CountryTable& countries, QTextStream& out, QTextStream& err)
 {
     QString target = options.directory;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".vcf");
-    const CountryLookup lookup = CountryLookup::fromTable(countries());
+    const CountryLookup lookup = CountryLookup::fromTable(countries);
     const VcardWriter rules(options, lookup);
     const Vcard30Writer writer(options, lookup);
     QByteArray bytes;
@@ -139,15 +95,15 @@ int exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contact
     }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(1084)) << '\n';
-        return Failure;
+        Cli::report(err, target, Cli::text(1084));
+        return Exit::Failure;
     }
     out << target << '\n';
     out << cards << " carte(s) écrite(s) / card(s) written\n";
-    return Success;
+    return Exit::Success;
 }
 
-int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     VcardExportOptions o;
@@ -159,7 +115,7 @@ int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err
         || !takeNumber(args, QStringLiteral("--addresses"), o.addresses, 0, 3, err)
         || !takeNumber(args, QStringLiteral("--phones"), o.phones, 0, 3, err)
         || !takeNumber(args, QStringLiteral("--photo-format"), o.photoFormat, 0, 6, err))
-        return Failure;
+        return Exit::Usage;
     if (Cli::takeFlag(args, QStringLiteral("--without-email")))
         o.onlyWithEmail = false;
     if (Cli::takeFlag(args, QStringLiteral("--no-title")))
@@ -176,104 +132,122 @@ int exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err
     o.icq |= Cli::takeFlag(args, QStringLiteral("--icq"));
     const bool oneFile = Cli::takeFlag(args, QStringLiteral("--one-file"));
 
+    if (args.size() < 2) {
+        err << "zorvik-cli: export-vcard FILE.zka DIR | --one-file OUT.vcf\n";
+        return Exit::Usage;
+    }
+    Cli::Countries countries;
     ContactDocument document;
-    if (args.size() < 2 || !load(args.first(), document, err))
-        return args.size() < 2 ? (err << "zorvik-cli: export-vcard FILE.zka DIR | --one-file OUT.vcf\n", Failure) : Failure;
+    if (!Cli::loadContacts(args.first(), document, countries, err))
+        return Exit::Failure;
     args.removeFirst();
     o.directory = args.takeFirst();
     QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
-        return Failure;
+    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
+        return Exit::Usage;
     if (!args.isEmpty()) {
         err << "zorvik-cli: " << args.join(u' ') << "?\n";
-        return Failure;
+        return Exit::Usage;
     }
 
     QList<CAbonne> contacts;
     for (const int index : std::as_const(indices))
         contacts.append(document.contacts[index]);
+    const CountryTable& table = countries.tableOrWarn(err);
     if (oneFile)
-        return exportOneVcardFile(o, contacts, out, err);
-    const VcardWriter::Report report = VcardWriter(o, CountryLookup::fromTable(countries())).exportContacts(contacts);
+        return exportOneVcardFile(o, contacts, table, out, err);
+    const VcardWriter::Report report =
+        VcardWriter(o, CountryLookup::fromTable(table)).exportContacts(contacts);
     for (const int failed : report.photoFailures)
         err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contacts[failed])) << '\n';
     for (const QString& file : report.files)
         out << file << '\n';
     out << report.files.size() << " carte(s) écrite(s) / card(s) written\n";
     if (report.messageId != 0) {
-        err << "zorvik-cli: " << oneLine(StringTable::text(report.messageId)) << '\n';
-        return Failure;
+        err << "zorvik-cli: " << Cli::text(report.messageId) << '\n';
+        return report.files.isEmpty() ? Exit::Failure : Exit::Incomplete;
     }
-    return Success;
+    return Exit::Success;
 }
 
-int importVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit importVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const bool allCards = Cli::takeFlag(args, QStringLiteral("--all-cards"));
     const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
-    if (unexpected(args, err))
-        return Failure;
+    if (Cli::unknownOption(args, err))
+        return Exit::Usage;
     if (args.size() < 2) {
         err << "zorvik-cli: import-vcard FILE.zka CARD.vcf...\n";
-        return Failure;
+        return Exit::Usage;
     }
     const QString path = args.takeFirst();
+    Cli::Countries countries;
     ContactDocument document;
-    if (!loadOrCreate(path, document, err))
-        return Failure;
+    if (!loadOrCreate(path, document, countries, err))
+        return Exit::Failure;
 
     VcardImportContext context;
-    context.countries = CountryLookup::fromTable(countries());
+    context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
     context.defaultEnvelopeFormat = SettingsStore().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
     if (!listName.isEmpty()) {
         const int list = document.findList(listName);
         if (list < 0) {
             err << "zorvik-cli: liste inconnue / unknown list: " << listName << '\n';
-            return Failure;
+            return Exit::Usage;
         }
         context.listBit = document.lists[list].bit;
     }
     const VcardReader reader(context);
     int added = 0;
+    bool full = false;
+    int unread = 0;
     // All the files' contacts are merged into the file at once.
     const QList<VcardReader::FileOutcome> outcomes = reader.importFiles(args, allCards, document);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const VcardReader::FileOutcome& outcome = outcomes[i];
-        if (outcome.messageId != 0)
-            err << "zorvik-cli: " << args[i] << ": " << oneLine(StringTable::text(outcome.messageId)) << '\n';
-        else if (outcome.added == 0)
+        if (outcome.messageId != 0) {
+            Cli::report(err, args[i], Cli::text(outcome.messageId));
+            full = true;
+        } else if (outcome.added == 0) {
             err << "zorvik-cli: " << args[i] << ": aucune carte lue / no card read\n";
+            ++unread;
+        }
         added += outcome.added;
     }
-    if (added > 0 && !save(path, document, err))
-        return Failure;
+    if (added > 0 && !Cli::saveContacts(path, document, err))
+        return Exit::Failure;
     out << added << " abonné(s) ajouté(s) / contact(s) added\n";
-    return Success;
+    if (full)
+        return Exit::Refused;
+    if (unread == args.size())
+        return Exit::Failure;
+    return unread > 0 ? Exit::Incomplete : Exit::Success;
 }
 
-int exportLdif(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit exportLdif(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const bool utf8 = Cli::takeFlag(args, QStringLiteral("--utf8"));
-    ContactDocument document;
-    if (args.size() < 2 || !load(args.first(), document, err)) {
-        if (args.size() < 2)
-            err << "zorvik-cli: export-ldif FILE.zka OUT.ldif\n";
-        return Failure;
+    if (args.size() < 2) {
+        err << "zorvik-cli: export-ldif FILE.zka OUT.ldif\n";
+        return Exit::Usage;
     }
+    ContactDocument document;
+    if (!Cli::loadContacts(args.first(), document, err))
+        return Exit::Failure;
     args.removeFirst();
     const QString target = LdifWriter::withExtension(args.takeFirst());
     QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
-        return Failure;
+    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
+        return Exit::Usage;
     const int message = LdifWriter::save(target, document, indices, utf8);
     if (message != 0) {
-        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(message)) << '\n';
-        return Failure;
+        Cli::report(err, target, Cli::text(message));
+        return Exit::Failure;
     }
     out << target << '\n';
-    return Success;
+    return Exit::Success;
 }
 
 // "--fields name,firstname,phone:2,..." by the type numbers or these short names.
@@ -320,64 +294,82 @@ bool takeFormat(QStringList& args, TextFormat& format, QTextStream& err)
     return true;
 }
 
-int exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     TextFormat format;
     const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
     if (!takeFormat(args, format, err))
-        return Failure;
+        return Exit::Usage;
     TextExporter::Options options;
     options.symbolizeCr = Cli::takeFlag(args, QStringLiteral("--pilcrow"));
     options.dates = DateText::current();
-    ContactDocument document;
-    if (args.size() < 2 || !load(args.first(), document, err)) {
-        if (args.size() < 2)
-            err << "zorvik-cli: export-text FILE.zka OUT.txt --fields ...\n";
-        return Failure;
+    if (args.size() < 2) {
+        err << "zorvik-cli: export-text FILE.zka OUT.txt --fields ...\n";
+        return Exit::Usage;
     }
+    ContactDocument document;
+    if (!Cli::loadContacts(args.first(), document, err))
+        return Exit::Failure;
     args.removeFirst();
     const QString target = csv ? CsvExporter::withExtension(args.takeFirst()) : TextExporter::withExtension(args.takeFirst());
     QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || unexpected(args, err))
-        return Failure;
+    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
+        return Exit::Usage;
     const int message = csv ? CsvExporter(format, options).save(target, document, indices)
                             : TextExporter(format, options).save(target, document, indices);
     if (message != 0) {
-        err << "zorvik-cli: " << target << ": " << oneLine(StringTable::text(message)) << '\n';
-        return Failure;
+        Cli::report(err, target, Cli::text(message));
+        return Exit::Failure;
     }
     out << target << '\n';
-    return Success;
+    return Exit::Success;
 }
 
-int importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// 1025: the document filled up before the last record, a limit saying no; 1141: the fields name
+// no name to import; otherwise the file could not be read.
+Exit importTextExit(int messageId)
+{
+    switch (messageId) {
+    case 0:
+        return Exit::Success;
+    case 1025:
+        return Exit::Refused;
+    case 1141:
+        return Exit::Usage;
+    default:
+        return Exit::Failure;
+    }
+}
+
+Exit importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     TextFormat format;
     const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
     if (!takeFormat(args, format, err))
-        return Failure;
+        return Exit::Usage;
     TextImporter::Options options;
     options.recreateLists = Cli::takeFlag(args, QStringLiteral("--recreate-lists"));
     options.dates = DateText::current();
-    if (unexpected(args, err))
-        return Failure;
+    if (Cli::unknownOption(args, err))
+        return Exit::Usage;
     if (args.size() != 2) {
         err << "zorvik-cli: import-text FILE.zka IN.txt --fields ...\n";
-        return Failure;
+        return Exit::Usage;
     }
+    Cli::Countries countries;
     ContactDocument document;
-    if (!loadOrCreate(args[0], document, err))
-        return Failure;
+    if (!loadOrCreate(args[0], document, countries, err))
+        return Exit::Failure;
     const TextImporter::Result result = csv ? CsvImporter(format, options).importFile(args[1], document)
                                             : TextImporter(format, options).importFile(args[1], document);
     if (result.messageId != 0)
-        err << "zorvik-cli: " << args[1] << ": " << oneLine(StringTable::text(result.messageId)) << '\n';
-    if (result.added > 0 && !save(args[0], document, err))
-        return Failure;
+        Cli::report(err, args[1], Cli::text(result.messageId));
+    if (result.added > 0 && !Cli::saveContacts(args[0], document, err))
+        return Exit::Failure;
     out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
-    return result.messageId == 0 || result.messageId == 1025 ? Success : Failure;
+    return importTextExit(result.messageId);
 }
 
 const QString kVcardOptions = QStringLiteral(

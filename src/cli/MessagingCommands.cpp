@@ -9,6 +9,7 @@
 #include "messaging/MailTransport.h"
 #include "messaging/MailingPlan.h"
 #include "messaging/MailingTransportSettings.h"
+#include "messaging/SmtpTransport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,8 @@
 
 namespace {
 
-enum Exit { Success = 0, Refused = 1, Failure = 2 };
-
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').trimmed();
-}
+using Cli::Exit;
+using Cli::oneLine;
 
 QStringList takeAll(QStringList& args, const QString& option)
 {
@@ -172,7 +169,16 @@ bool transportOptions(QStringList& args, MailingTransportSettings& t, QTextStrea
     return true;
 }
 
-int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// The mailing stopped at a message: after some were sent it is incomplete; before, the server
+// either refused the login or could not be used at all.
+Exit sendingExit(int sent, const QString& error)
+{
+    if (sent > 0)
+        return Exit::Incomplete;
+    return SmtpTransport::isLoginRefusal(error) ? Exit::Refused : Exit::Failure;
+}
+
+Exit runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
@@ -180,13 +186,13 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
         ini.isEmpty() ? std::make_unique<SettingsStore>() : std::make_unique<SettingsStore>(ini);
     MailingTransportSettings transport = MailingTransportSettings::read(*store);
     if (!transportOptions(args, transport, err))
-        return Failure;
+        return Exit::Usage;
 
     MailRecipient::Role role = MailRecipient::To;
     const QString roleText = Cli::takeOption(args, QStringLiteral("--role"));
     if (!roleText.isEmpty() && !parseRole(roleText, role)) {
         err << "zorvik-cli mail: --role takes to, cc or bcc\n";
-        return Failure;
+        return Exit::Usage;
     }
     const bool everyAddress = Cli::takeFlag(args, QStringLiteral("--every-address"));
     QList<MailRecipient> everyMessage;
@@ -201,12 +207,12 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
     model.subject = Cli::takeOption(args, QStringLiteral("--subject"));
     const QString bodyFile = Cli::takeOption(args, QStringLiteral("--body"));
     if (!bodyFile.isEmpty() && !readText(bodyFile, model.body, err))
-        return Failure;
+        return Exit::Failure;
     for (const QString& path : takeAll(args, QStringLiteral("--attach"))) {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable()) {
             err << "zorvik-cli: " << path << ": fichier illisible / unreadable file\n";
-            return Failure;
+            return Exit::Failure;
         }
         model.attachments.append(info.absoluteFilePath());
     }
@@ -218,7 +224,7 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
         packet = packetText.toInt(&ok);
         if (!ok || packet < 1 || packet > 20000) {
             err << "zorvik-cli mail: --packet: 1..20000\n";
-            return Failure;
+            return Exit::Usage;
         }
     }
     const bool passwordOnInput = Cli::takeFlag(args, QStringLiteral("--password-stdin"));
@@ -227,19 +233,16 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QList<int> contacts;
     if (args.isEmpty()) {
         err << "zorvik-cli mail: give the contact file\n";
-        return Failure;
+        return Exit::Usage;
     }
     const QString path = args.takeFirst();
-    const ContactFile::Result loaded = ContactFile::load(path, document);
-    if (loaded != ContactFile::Result::Ok) {
-        err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(loaded))) << '\n';
-        return Failure;
-    }
+    if (!Cli::loadContacts(path, document, err))
+        return Exit::Failure;
     if (!chooseContacts(args, document, contacts, err))
-        return Failure;
+        return Exit::Usage;
     for (const QString& arg : std::as_const(args)) {
         err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-        return Failure;
+        return Exit::Usage;
     }
 
     QList<MailRecipient> recipients;
@@ -250,24 +253,24 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
             recipients.append(entries[i].recipient(role));
     }
     if (recipients.isEmpty()) {
-        err << oneLine(StringTable::text(1147)) << '\n';
-        return Failure;
+        err << Cli::text(1147) << '\n';
+        return Exit::Usage;
     }
     for (const MailRecipient& r : std::as_const(everyMessage)) {
         if (MailHeaders::normalizeAddress(r.address).isEmpty()) {
             err << "zorvik-cli mail: adresse invalide / invalid address: " << r.address << '\n';
-            return Failure;
+            return Exit::Usage;
         }
     }
     if (!transport.missing().isEmpty()) {
-        err << oneLine(StringTable::text(20235)) << " (--server, --from)\n";
-        return Failure;
+        err << Cli::text(20235) << " (--server, --from)\n";
+        return Exit::Usage;
     }
     QString password;
     if (transport.needsPassword()) {
         if (!passwordOnInput) {
             err << "zorvik-cli mail: mot de passe requis / password needed: --password-stdin\n";
-            return Failure;
+            return Exit::Usage;
         }
         password = readPasswordLine();
     }
@@ -278,9 +281,9 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
     for (const MailMessage& message : messages) {
         QString error;
         if (!sender->send(message, error)) {
-            err << oneLine(StringTable::text(1162)) << '\n' << "zorvik-cli mail: " << error << '\n';
+            err << Cli::text(1162) << '\n' << "zorvik-cli mail: " << error << '\n';
             out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
-            return Refused;
+            return sendingExit(sent, error);
         }
         ++sent;
         QStringList to;
@@ -293,7 +296,7 @@ int runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
             << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
     }
     out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
-    return Success;
+    return Exit::Success;
 }
 
 const CliRegistration mailRegistration{CliCommand{

@@ -3,14 +3,12 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFiles.h"
 #include "app/DataFolder.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "data/Collation.h"
 #include "data/ContactDocument.h"
 #include "data/ContactFile.h"
-#include "data/OldCountries.h"
 #include "interchange/CountryLookup.h"
 #include "printing/AddressComposer.h"
 #include "printing/ContactSheetLayout.h"
@@ -20,7 +18,6 @@
 #include "printing/SelectionLayout.h"
 #include "printing/TextMeasurer.h"
 #include "telephony/CountryTable.h"
-#include "text/IniFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,37 +30,30 @@
 
 namespace {
 
-enum Exit { Success = 0, Failure = 1, Usage = 2 };
+using Cli::Exit;
+using Cli::oneLine;
 
-QString oneLine(QString text)
+// The user's country table, read once: addresses print their country's name, and old files
+// convert theirs.
+Cli::Countries& countries()
 {
-    return text.replace(u'\n', u' ').simplified();
+    static Cli::Countries source;
+    return source;
 }
 
-CountryTable& countryTable()
+const CountryTable& countryTable()
 {
-    static CountryTable table = [] {
-        CountryTable t;
-        t.load(DataFolder::file(QStringLiteral("Pays.zkp")), IniFile(DataFolder::file(StringTable::text(51))));
-        return t;
-    }();
-    return table;
+    return countries().table();
 }
 
-bool loadContacts(const QString& path, ContactDocument& document, QTextStream& err)
+// The contact file of --file: a usage error without the option.
+Exit loadContacts(const QString& path, ContactDocument& document, QTextStream& err)
 {
     if (path.isEmpty()) {
         err << "zorvik-cli: --file FICHIER.zka est requis / is required\n";
-        return false;
+        return Exit::Usage;
     }
-    const auto conversion = [] {
-        return OldCountries::provider(countryTable().countries, DataFiles::oldCountriesFile())();
-    };
-    const ContactFile::Result result = ContactFile::load(path, document, conversion);
-    if (result == ContactFile::Result::Ok)
-        return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(ContactFile::messageId(result))) << '\n';
-    return false;
+    return Cli::loadContacts(path, document, countries(), err) ? Exit::Success : Exit::Failure;
 }
 
 bool unexpected(const QStringList& args, QTextStream& err)
@@ -258,7 +248,7 @@ bool chooseContacts(QStringList& args, const ContactDocument& document, QList<co
     return true;
 }
 
-int printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString output = Cli::takeOption(args, QStringLiteral("--output"));
@@ -273,29 +263,31 @@ int printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& e
     int copies = 1;
     if (!takeNumber(args, QStringLiteral("--address-index"), addressIndex, 0, 999, err)
         || !takeNumber(args, QStringLiteral("--copies"), copies, 1, 999, err))
-        return Usage;
+        return Exit::Usage;
     EnvelopeFormats formats;
     CEnveloppe format;
-    if (!loadFormats(formatsPath, formats, err) || !chooseFormat(args, formats, format, err))
-        return Failure;
+    if (!loadFormats(formatsPath, formats, err))
+        return Exit::Failure;
+    if (!chooseFormat(args, formats, format, err))
+        return Exit::Usage;
     QPageLayout page;
     if (!envelopePage(args, format, page, err))
-        return Usage;
+        return Exit::Usage;
     if (unexpected(args, err) || output.isEmpty() || (addressGiven == !file.isEmpty())) {
         err << "usage: zorvik-cli print-envelope --output OUT.pdf (--address TEXT | --file F.zka --contact N "
                "[--address-index K]) [--formats F.zke] [--format NAME] [--header TEXT] [--copies N] [--page SIZE]\n";
-        return Usage;
+        return Exit::Usage;
     }
     QString address = addressText;
     if (!file.isEmpty()) {
         ContactDocument document;
-        if (!loadContacts(file, document, err))
-            return Failure;
+        if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+            return loaded;
         bool ok = false;
         const int index = contactText.toInt(&ok);
         if (!ok || index < 0 || index >= document.contacts.size()) {
             err << "zorvik-cli: --contact: " << contactText << ": 0.." << document.contacts.size() - 1 << '\n';
-            return Usage;
+            return Exit::Usage;
         }
         const CAbonne& contact = document.contacts[index];
         const CAdresse* chosen = nullptr;
@@ -312,7 +304,7 @@ int printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& e
         }
         if (!chosen) {
             err << "zorvik-cli: pas d'adresse postale / no postal address\n";
-            return Failure;
+            return Exit::Failure;
         }
         address = AddressComposer::envelopeBlock(*chosen, CountryLookup::fromTable(countryTable()));
     }
@@ -320,10 +312,10 @@ int printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& e
     PrintLayout layout = EnvelopeLayout::layout(format, headerGiven ? header : format.headerText,
                                                 QStringList{address}, copies, measurer);
     layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
-    return writePdf(layout, output, page, out, err) ? Success : Failure;
+    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 
-int printMailing(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit printMailing(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString output = Cli::takeOption(args, QStringLiteral("--output"));
@@ -334,43 +326,45 @@ int printMailing(const QStringList& arguments, QTextStream& out, QTextStream& er
     const QString modeText = Cli::takeOption(args, QStringLiteral("--mode"), QStringLiteral("list"));
     int copies = 1;
     if (!takeNumber(args, QStringLiteral("--copies"), copies, 1, 999, err))
-        return Usage;
+        return Exit::Usage;
     const QStringList modes{QStringLiteral("first"), QStringLiteral("list"), QStringLiteral("all")};
     const qsizetype mode = modes.indexOf(modeText);
     if (mode < 0) {
         err << "zorvik-cli: --mode: first | list | all\n";
-        return Usage;
+        return Exit::Usage;
     }
     ContactDocument document;
-    if (!loadContacts(file, document, err))
-        return Failure;
+    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+        return loaded;
     QList<const CAbonne*> contacts;
     if (!chooseContacts(args, document, contacts, err))
-        return Usage;
+        return Exit::Usage;
     EnvelopeFormats formats;
     CEnveloppe format;
-    if (!loadFormats(formatsPath, formats, err) || !chooseFormat(args, formats, format, err))
-        return Failure;
+    if (!loadFormats(formatsPath, formats, err))
+        return Exit::Failure;
+    if (!chooseFormat(args, formats, format, err))
+        return Exit::Usage;
     QPageLayout page;
     if (!envelopePage(args, format, page, err))
-        return Usage;
+        return Exit::Usage;
     if (unexpected(args, err) || output.isEmpty()) {
         err << "usage: zorvik-cli print-mailing --output OUT.pdf --file F.zka [--contact N]... [--list NAME] "
                "[--print-list] [--mode first|list|all] [--formats F.zke] [--format NAME] [--header TEXT] "
                "[--copies N] [--page SIZE]\n";
-        return Usage;
+        return Exit::Usage;
     }
     const QStringList addresses = EnvelopeLayout::mailingAddresses(
         contacts, static_cast<EnvelopeLayout::MailingMode>(mode), CountryLookup::fromTable(countryTable()));
     if (addresses.isEmpty()) {
         err << "zorvik-cli: aucune adresse postale à imprimer / no postal address to print\n";
-        return Failure;
+        return Exit::Failure;
     }
     const FontMetricsMeasurer measurer;
     PrintLayout layout = EnvelopeLayout::layout(format, headerGiven ? header : format.headerText, addresses,
                                                 copies, measurer);
     layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
-    return writePdf(layout, output, page, out, err) ? Success : Failure;
+    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 
 std::unique_ptr<SettingsStore> settingsFrom(const QString& ini)
@@ -390,7 +384,7 @@ bool documentPage(QStringList& args, QPageLayout& page, QTextStream& err)
     return true;
 }
 
-int printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString output = Cli::takeOption(args, QStringLiteral("--output"));
@@ -399,20 +393,20 @@ int printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
     QPageLayout page;
     if (!documentPage(args, page, err))
-        return Usage;
+        return Exit::Usage;
     if (unexpected(args, err) || output.isEmpty() || contactText.isEmpty()) {
         err << "usage: zorvik-cli print-sheet --output OUT.pdf --file F.zka --contact N [--settings F.ini] "
                "[--page SIZE]\n";
-        return Usage;
+        return Exit::Usage;
     }
     ContactDocument document;
-    if (!loadContacts(file, document, err))
-        return Failure;
+    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+        return loaded;
     bool ok = false;
     const int index = contactText.toInt(&ok);
     if (!ok || index < 0 || index >= document.contacts.size()) {
         err << "zorvik-cli: --contact: " << contactText << ": 0.." << document.contacts.size() - 1 << '\n';
-        return Usage;
+        return Exit::Usage;
     }
     const CAbonne& contact = document.contacts[index];
     const SheetSettings settings = SheetSettings::read(*settingsFrom(ini));
@@ -423,10 +417,10 @@ int printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const PrintLayout layout = ContactSheetLayout::layout(contact, settings, page.paintRect(QPageLayout::Millimeter).size(),
                                                           CountryLookup::fromTable(countryTable()), measurer,
                                                           defaultPhoto);
-    return writePdf(layout, output, page, out, err) ? Success : Failure;
+    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 
-int printSelection(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit printSelection(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString output = Cli::takeOption(args, QStringLiteral("--output"));
@@ -437,7 +431,7 @@ int printSelection(const QStringList& arguments, QTextStream& out, QTextStream& 
     settings.wrap = Cli::takeFlag(args, QStringLiteral("--wrap"));
     if (!takeChoice(args, QStringLiteral("--phones"), settings.phones, err)
         || !takeChoice(args, QStringLiteral("--addresses"), settings.addresses, err))
-        return Usage;
+        return Exit::Usage;
     if (!margins.isEmpty()) {
         const QStringList parts = margins.split(QLatin1Char(','));
         QList<int> values;
@@ -449,7 +443,7 @@ int printSelection(const QStringList& arguments, QTextStream& out, QTextStream& 
         }
         if (values.size() != 4) {
             err << "zorvik-cli: --margins LEFT,RIGHT,TOP,BOTTOM (0..200 mm)\n";
-            return Usage;
+            return Exit::Usage;
         }
         settings.marginLeft = values[0];
         settings.marginRight = values[1];
@@ -458,28 +452,28 @@ int printSelection(const QStringList& arguments, QTextStream& out, QTextStream& 
     }
     QPageLayout page;
     if (!documentPage(args, page, err))
-        return Usage;
+        return Exit::Usage;
     ContactDocument document;
-    if (!loadContacts(file, document, err))
-        return Failure;
+    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+        return loaded;
     QList<const CAbonne*> contacts;
     if (!chooseContacts(args, document, contacts, err))
-        return Usage;
+        return Exit::Usage;
     if (unexpected(args, err) || output.isEmpty()) {
         err << "usage: zorvik-cli print-selection --output OUT.pdf --file F.zka [--contact N]... [--list NAME] "
                "[--print-list] [--phones none|list|all] [--addresses none|list|all] [--wrap] "
                "[--margins L,R,T,B] [--settings F.ini] [--page SIZE]\n";
-        return Usage;
+        return Exit::Usage;
     }
     if (!settings.canPrint()) {
         err << "zorvik-cli: --phones none et --addresses none: rien à imprimer / nothing to print\n";
-        return Usage;
+        return Exit::Usage;
     }
     settings.dpiX = settings.dpiY = 1200; // the PDF's resolution
     const FontMetricsMeasurer measurer;
     const PrintLayout layout = SelectionLayout::layout(contacts, settings, page.paintRect(QPageLayout::Millimeter).size(),
                                                        CountryLookup::fromTable(countryTable()), measurer);
-    return writePdf(layout, output, page, out, err) ? Success : Failure;
+    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 
 QJsonObject blockJson(const TextBlock& b)
@@ -579,14 +573,14 @@ EnvelopeFormats standardFormats()
     return formats;
 }
 
-int envelopes(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit envelopes(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString sub = args.isEmpty() ? QString() : args.takeFirst();
     if (sub == u"info" && args.size() == 1) {
         EnvelopeFormats formats;
         if (!readFormatsFile(args.first(), formats, err))
-            return Failure;
+            return Exit::Failure;
         out << "formats: " << formats.count() << '\n';
         for (int i = 0; i < formats.count(); ++i) {
             const CEnveloppe& e = formats.formats[i];
@@ -599,40 +593,40 @@ int envelopes(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 out << " | image " << e.image.width() << 'x' << e.image.height();
             out << '\n';
         }
-        return Success;
+        return Exit::Success;
     }
     if (sub == u"dump" && args.size() == 1) {
         EnvelopeFormats formats;
         if (!readFormatsFile(args.first(), formats, err))
-            return Failure;
+            return Exit::Failure;
         QJsonArray list;
         for (const CEnveloppe& e : formats.formats)
             list.append(formatJson(e));
         out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("formats"), list}}).toJson());
-        return Success;
+        return Exit::Success;
     }
     if (sub == u"convert" && args.size() == 2) {
         EnvelopeFormats formats;
         if (!readFormatsFile(args.at(0), formats, err))
-            return Failure;
+            return Exit::Failure;
         if (formats.save(args.at(1)) != EnvelopeFormats::Result::Ok) {
             err << "zorvik-cli: " << args.at(1) << ": " << oneLine(StringTable::text(1071)) << '\n';
-            return Failure;
+            return Exit::Failure;
         }
         out << "written: " << QFileInfo(args.at(1)).fileName() << " (" << formats.count() << " formats)\n";
-        return Success;
+        return Exit::Success;
     }
     if (sub == u"standard" && args.size() == 1) {
         const EnvelopeFormats formats = standardFormats();
         if (formats.save(args.first()) != EnvelopeFormats::Result::Ok) {
             err << "zorvik-cli: " << args.first() << ": " << oneLine(StringTable::text(1071)) << '\n';
-            return Failure;
+            return Exit::Failure;
         }
         out << "written: " << QFileInfo(args.first()).fileName() << " (" << formats.count() << " formats)\n";
-        return Success;
+        return Exit::Success;
     }
     err << "usage: zorvik-cli envelopes info F.zke | dump F.zke | convert IN.zke OUT.zke | standard OUT.zke\n";
-    return Usage;
+    return Exit::Usage;
 }
 
 const CliRegistration regEnvelope{CliCommand{

@@ -2,13 +2,9 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFolder.h"
 #include "app/SettingsStore.h"
-#include "app/StringTable.h"
 #include "secrets/SecretStore.h"
 #include "sync/ContactFileSync.h"
-#include "telephony/CountryTable.h"
-#include "text/IniFile.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -16,12 +12,8 @@
 
 namespace {
 
-enum Exit { Success = 0, Usage = 2, Refused = 3, Incomplete = 4 };
-
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').trimmed();
-}
+using Cli::Exit;
+using Cli::oneLine;
 
 QString readPasswordLine()
 {
@@ -32,7 +24,21 @@ QString readPasswordLine()
     return line;
 }
 
-int sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// A sync that did not end well: the server refused the login, nothing could be done, or part was.
+Exit syncExit(const ContactFileSync::Result& result)
+{
+    const CardDavSync::Report& report = result.report;
+    if (report.messageId == 20320)
+        return Exit::Refused;
+    if (report.outcome == CardDavSync::Report::Outcome::Failed)
+        return Exit::Failure;
+    // The server's side changed but the contact file could not take it.
+    if (result.saveMessageId == 20334)
+        return Exit::Failure;
+    return Exit::Incomplete;
+}
+
+Exit sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const QString server = Cli::takeOption(args, QStringLiteral("--server"));
@@ -40,21 +46,17 @@ int sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QString book = Cli::takeOption(args, QStringLiteral("--addressbook"));
     const bool passwordFromInput = Cli::takeFlag(args, QStringLiteral("--password-stdin"));
     const bool keepPassword = Cli::takeFlag(args, QStringLiteral("--save-password"));
-    for (const QString& arg : std::as_const(args)) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return Usage;
-        }
-    }
+    if (Cli::unknownOption(args, err))
+        return Exit::Usage;
     if (args.size() != 1 || server.isEmpty() || user.isEmpty()) {
         err << "Usage: zorvik-cli sync FILE.zka --server URL --user NAME [--addressbook NAME] [--password-stdin "
                "[--save-password]]\n";
-        return Usage;
+        return Exit::Usage;
     }
     const QString path = args.first();
     if (!QFileInfo::exists(path)) {
-        err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(20329)) << '\n';
-        return Usage;
+        err << "zorvik-cli: " << path << ": " << Cli::text(20329) << '\n';
+        return Exit::Failure;
     }
     const QUrl url = QUrl::fromUserInput(server);
     const QString key = ContactFileSync::secretKey(url, user);
@@ -67,16 +69,15 @@ int sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (!secret.ok()) {
             err << "zorvik-cli: " << oneLine(SecretStore::message(secret)) << '\n'
                 << "zorvik-cli: --password-stdin lit le mot de passe sur l'entrée standard.\n";
-            return Refused;
+            return Exit::Refused;
         }
         password = secret.value;
     }
 
-    CountryTable countries;
-    countries.load(DataFolder::file(QStringLiteral("Pays.zkp")), IniFile(DataFolder::file(StringTable::text(51))));
     SettingsStore settings;
+    Cli::Countries countries(Cli::CountryFiles::from(settings));
     VcardImportContext context;
-    context.countries = CountryLookup::fromTable(countries);
+    context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
     context.defaultEnvelopeFormat = settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
 
     ContactFileSync run(path, SyncState::pathFor(settings.fileName(), path), context);
@@ -96,7 +97,7 @@ int sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     if (result.loadFailed) {
         err << "zorvik-cli: " << path << ": " << oneLine(result.errorMessage()) << '\n';
-        return Usage;
+        return Exit::Failure;
     }
     const CardDavSync::Report& report = result.report;
     if (report.outcome != CardDavSync::Report::Outcome::Failed) {
@@ -106,16 +107,16 @@ int sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     if (!result.ok()) {
         err << "zorvik-cli: " << oneLine(result.errorMessage()) << '\n';
-        return report.messageId == 20320 ? Refused : Incomplete;
+        return syncExit(result);
     }
     if (passwordFromInput && keepPassword) {
         const SecretStore::Result stored = SecretStore::write(SecretStore::defaultService(), key, password);
         if (!stored.ok()) {
             err << "zorvik-cli: " << oneLine(SecretStore::message(stored)) << '\n';
-            return Incomplete;
+            return Exit::Incomplete;
         }
     }
-    return Success;
+    return Exit::Success;
 }
 
 } // namespace

@@ -2,20 +2,20 @@
 
 #include "CliCommand.h"
 
-#include "app/DataFiles.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "telephony/CountryTable.h"
 #include "telephony/DialSession.h"
 #include "telephony/NumberComposer.h"
 #include "telephony/SerialModemPort.h"
-#include "text/IniFile.h"
 
 #include <QEventLoop>
 
 #include <memory>
 
 namespace {
+
+using Cli::Exit;
 
 std::unique_ptr<SettingsStore> openStore(QStringList& args)
 {
@@ -45,7 +45,7 @@ qint32 countryIdFor(const QString& text, const CountryTable& table)
     return -1;
 }
 
-int runCompose(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runCompose(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const std::unique_ptr<SettingsStore> store = openStore(args);
@@ -59,24 +59,23 @@ int runCompose(const QStringList& arguments, QTextStream& out, QTextStream& err)
         Cli::takeOption(args, QStringLiteral("--prefix-local"), QStringLiteral("\x01"));
     const QString prefixLong = Cli::takeOption(args, QStringLiteral("--prefix-long"), QStringLiteral("\x01"));
     const QString prefixIntl = Cli::takeOption(args, QStringLiteral("--prefix-intl"), QStringLiteral("\x01"));
-    const QString countriesFile =
-        Cli::takeOption(args, QStringLiteral("--countries"), DataFiles::countryFile(*store));
-    const QString namesFile = Cli::takeOption(args, QStringLiteral("--names"), DataFiles::namesFile(*store));
+    Cli::CountryFiles files = Cli::CountryFiles::from(*store);
+    files.takeOptions(args);
     if (!checkNoMoreArgs(args, err))
-        return 2;
+        return Exit::Usage;
     bool ruleOk = false;
     const int rule = ruleText.toInt(&ruleOk);
     if (!ruleOk || rule < 0 || rule > 2) {
         err << "zorvik-cli compose: --rule takes 0, 1 or 2\n";
-        return 2;
+        return Exit::Usage;
     }
 
-    CountryTable table;
-    const CountryTable::Result loaded = table.load(countriesFile, IniFile(namesFile));
-    if (loaded != CountryTable::Result::Ok) {
-        err << StringTable::text(CountryTable::messageId(loaded)) << '\n';
-        return 1;
+    Cli::Countries countries(files);
+    if (countries.result() != CountryTable::Result::Ok) {
+        err << StringTable::text(CountryTable::messageId(countries.result())) << '\n';
+        return Exit::Failure;
     }
+    const CountryTable& table = countries.table();
 
     // The caller's location comes from the settings store; each option given replaces one value.
     const QString unset = QStringLiteral("\x01");
@@ -93,19 +92,19 @@ int runCompose(const QStringList& arguments, QTextStream& out, QTextStream& err)
         caller.countryId = countryIdFor(fromCountry, table);
         if (caller.countryId < 0) {
             err << "zorvik-cli compose: unknown country '" << fromCountry << "'\n";
-            return 2;
+            return Exit::Usage;
         }
     }
     const qint32 destination = country.isEmpty() ? 0 : countryIdFor(country, table);
     if (destination < 0) {
         err << "zorvik-cli compose: unknown country '" << country << "'\n";
-        return 2;
+        return Exit::Usage;
     }
     out << NumberComposer::ComposeNumber(number, zone, destination, rule, table, caller) << '\n';
-    return 0;
+    return Exit::Success;
 }
 
-int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
     const std::unique_ptr<SettingsStore> store = openStore(args);
@@ -115,7 +114,7 @@ int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
     settings.modemSpeed = Cli::takeOption(args, QStringLiteral("--speed"), settings.modemSpeed);
     if (args.size() != 1) {
         err << "zorvik-cli dial: give one number to dial\n";
-        return 2;
+        return Exit::Usage;
     }
     const QString number = args.first();
 
@@ -125,7 +124,7 @@ int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const DialEngine::Start started = session.start(number, settings);
     if (started != DialEngine::Start::Calling) {
         err << StringTable::text(DialEngine::messageId(started)) << '\n';
-        return 1;
+        return Exit::Failure;
     }
     int shown = -1;
     QObject::connect(&session, &DialSession::countdownChanged, &session, [&](int seconds) {
@@ -137,7 +136,7 @@ int runDial(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QObject::connect(&session, &DialSession::finished, &loop, &QEventLoop::quit);
     loop.exec();
     out << "raccroché / hung up" << Qt::endl;
-    return 0;
+    return Exit::Success;
 }
 
 const CliRegistration composeRegistration{CliCommand{

@@ -17,6 +17,12 @@ void printUsage(QTextStream& out)
     out << "Usage: zorvik-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const CliCommand& command : CliRegistration::all())
         out << "  " << command.name << ' ' << command.usage << '\n';
+    out << "\nCodes de sortie / Exit status:\n" << Cli::exitStatusHelp();
+}
+
+int status(Cli::Exit exit)
+{
+    return static_cast<int>(exit);
 }
 
 } // namespace
@@ -65,14 +71,14 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
         printUsage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 2 : 0;
+        return status(args.isEmpty() ? Cli::Exit::Usage : Cli::Exit::Success);
     }
     const QString name = args.takeFirst();
     for (const CliCommand& command : CliRegistration::all()) {
         if (command.name == name)
-            return command.run(args, out, err);
+            return status(command.run(args, out, err));
     }
     err << "zorvik-cli: unknown command '" << name << "'\n";
     printUsage(err);
-    return 2;
+    return status(Cli::Exit::Usage);
 }

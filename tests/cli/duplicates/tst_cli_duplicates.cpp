@@ -177,10 +177,10 @@ private slots:
         bad.write("not a contact file");
         bad.close();
         const Run r = run({bad.fileName()});
-        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("bad.zka")));
         const Run missing = run({m_dir.filePath(QStringLiteral("absent.zka"))});
-        QCOMPARE(missing.exitCode, 2);
+        QCOMPARE(missing.exitCode, 1);
     }
 
     void homeCountryOption()

@@ -148,7 +148,7 @@ private slots:
         const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--all"), QStringLiteral("--packet"),
                                          QStringLiteral("3")}
                              + smtp(server.port()));
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 4);
         QVERIFY(r.err.contains(QStringLiteral("Erreur lors de l'envoi du message.")));
         QVERIFY(r.err.contains(QStringLiteral("554")));
         QVERIFY(r.out.contains(QStringLiteral("1 messages ont été envoyés.")));
@@ -169,7 +169,7 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(server.count(), 1);
         r = runCli(base + QStringList{QStringLiteral("--password-stdin")}, "wrong\n");
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.exitCode, 3);
         QVERIFY(!r.err.contains(QStringLiteral("wrong")));
         QFile ini(m_ini);
         QVERIFY(!ini.open(QIODevice::ReadOnly) || !ini.readAll().contains("p4ss"));

@@ -461,7 +461,7 @@ private slots:
         const QString zke = path(QStringLiteral("formats.zke"));
         const QString out = path(QStringLiteral("never.pdf"));
         QTest::newRow("unknown format") << QStringList{"print-envelope", "--formats", zke, "--format", "Nulle", "--address", "x", "--output", out}
-                                        << 1 << "unknown envelope format";
+                                        << 2 << "unknown envelope format";
         QTest::newRow("missing formats file") << QStringList{"print-envelope", "--formats", path("absent.zke"), "--format", "x", "--address", "x", "--output", out}
                                               << 1 << "Erreur au chargement du fichier d'enveloppes.";
         QTest::newRow("damaged formats file") << QStringList{"envelopes", "info", path("cut.zke")} << 1 << "ne contient pas toutes les données";

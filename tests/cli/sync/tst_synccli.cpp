@@ -164,7 +164,7 @@ void tst_SyncCli::usageErrors_data()
                                                    QStringLiteral("--bogus")} << 2;
     QTest::newRow("missing file") << QStringList{QStringLiteral("sync"), QStringLiteral("/nonexistent/x.zka"), QStringLiteral("--server"),
                                                  QStringLiteral("https://h/"), QStringLiteral("--user"), QStringLiteral("u"),
-                                                 QStringLiteral("--password-stdin")} << 2;
+                                                 QStringLiteral("--password-stdin")} << 1;
 }
 
 void tst_SyncCli::usageErrors()

@@ -298,7 +298,7 @@ private slots:
             return p.exitCode();
         };
         QString out;
-        QCOMPARE(run({QStringLiteral("reminders"), into, QStringLiteral("--today"), QStringLiteral("2026-12-30")}, &out), 1);
+        QCOMPARE(run({QStringLiteral("reminders"), into, QStringLiteral("--today"), QStringLiteral("2026-12-30")}, &out), 5);
         QVERIFY2(out.contains(QStringLiteral("Dupont")), qPrintable(out));
         QCOMPARE(run({QStringLiteral("reminders"), into, QStringLiteral("--today"), QStringLiteral("2026-12-27")}), 0);
 
