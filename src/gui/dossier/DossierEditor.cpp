@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
+#include "common/ModalGuard.h"
 #include "data/Collation.h"
 #include "dossier/DossierFonts.h"
 #include "dossier/ExternalDossierEdit.h"
@@ -129,8 +130,13 @@ DossierEditor::DossierEditor(SettingsStore& settings, QWidget* parent) : QWidget
 {
     initDossierResources();
     setObjectName(QStringLiteral("DossierEditor"));
-    m_chooseColour = [](QWidget* owner, const QColor& initial) { return QColorDialog::getColor(initial, owner); };
+    // The editor sits in the main window: its own dialogs hold the guard the search window listens to.
+    m_chooseColour = [](QWidget* owner, const QColor& initial) {
+        ModalGuard::Scope guard;
+        return QColorDialog::getColor(initial, owner);
+    };
     m_chooseFont = [](QWidget* owner, const QFont& initial) -> std::optional<QFont> {
+        ModalGuard::Scope guard;
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, initial, owner);
         return ok ? std::optional<QFont>(font) : std::nullopt;

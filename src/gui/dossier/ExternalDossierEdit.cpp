@@ -1,6 +1,7 @@
 #include "dossier/ExternalDossierEdit.h"
 
 #include "app/StringTable.h"
+#include "common/ModalGuard.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -129,6 +130,7 @@ ExternalDossierEdit::Result ExternalDossierEdit::run(QWidget* parent, const QStr
     });
     process.start();
     {
+        ModalGuard::Scope guard;
         WaitNotice notice(parent, args.first());
         notice.show();
         if (process.state() != QProcess::NotRunning || !failedToStart)

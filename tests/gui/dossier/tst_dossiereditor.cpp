@@ -1,5 +1,6 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/ModalGuard.h"
 #include "dossier/DossierEditor.h"
 #include "dossier/ExternalDossierEdit.h"
 #include "richtext/DossierText.h"
@@ -592,10 +593,12 @@ void TestDossierEditor::externalEditorWindowWaits()
     QString modalName;
     bool stillThere = false;
     bool textReachable = true;
+    bool guarded = false;
     QTimer::singleShot(0, &w.top, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal) {
             modalName = modal->objectName();
+            guarded = ModalGuard::instance().isActive(); // the search window is idle meanwhile
             // Neither Escape nor a close request ends the wait.
             QTest::keyClick(modal, Qt::Key_Escape);
             modal->close();
@@ -606,6 +609,8 @@ void TestDossierEditor::externalEditorWindowWaits()
     });
     QVERIFY(w.editor->runCommand(DossierEditor::ExternalEdit));
     QCOMPARE(modalName, QStringLiteral("ExternalDossierWait"));
+    QVERIFY(guarded);
+    QVERIFY(!ModalGuard::instance().isActive());
     QVERIFY(stillThere);
     QVERIFY(!textReachable);
     QCOMPARE(w.edit()->toPlainText(), QStringLiteral("fini"));
