@@ -5,57 +5,14 @@
 #include "data/ContactDocument.h"
 #include "reminders/DesktopNotification.h"
 #include "reminders/FixedClock.h"
+#include "FakeNotificationService.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QMutex>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-
-// Stands in for the desktop's notification daemon: records what it is asked and answers with
-// growing ids. It lives in its own thread, as a daemon lives in its own process, so that a
-// blocking call from the test's thread is answered.
-class FakeNotifications : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        QString appName;
-        uint replacesId = 0;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = 0;
-    };
-
-    QList<Call> calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-
-public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
-    {
-        Q_UNUSED(icon)
-        QMutexLocker lock(&m_mutex);
-        m_calls.append({appName, replacesId, summary, body, actions, hints, timeout});
-        return replacesId != 0 ? replacesId : uint(41 + m_calls.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-
-private:
-    mutable QMutex m_mutex;
-    QList<Call> m_calls;
-};
 
 class TestDesktopNotification : public QObject
 {
@@ -74,22 +31,17 @@ private slots:
 private:
     void sendSignal(const QString& name, const QList<QVariant>& arguments);
 
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QString m_address;
     QThread m_serviceThread;
-    FakeNotifications* m_service = nullptr;
+    FakeNotificationService* m_service = nullptr;
     int m_round = 0;
 };
 
 void TestDesktopNotification::initTestCase()
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    QVERIFY2(m_daemon.waitForStarted(10000), "dbus-daemon is needed (Debian package dbus-daemon)");
-    while (!m_daemon.canReadLine())
-        QVERIFY(m_daemon.waitForReadyRead(10000));
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    QVERIFY(!m_address.isEmpty());
+    m_address = m_bus.start();
+    QVERIFY2(!m_address.isEmpty(), "dbus-daemon is needed (Debian package dbus-daemon)");
     m_serviceThread.start();
 }
 
@@ -97,9 +49,6 @@ void TestDesktopNotification::cleanupTestCase()
 {
     m_serviceThread.quit();
     m_serviceThread.wait();
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(5000))
-        m_daemon.kill();
 }
 
 void TestDesktopNotification::init()
@@ -108,9 +57,9 @@ void TestDesktopNotification::init()
     ++m_round;
     QDBusConnection service = QDBusConnection::connectToBus(m_address, QStringLiteral("service%1").arg(m_round));
     QVERIFY(service.isConnected());
-    m_service = new FakeNotifications;
+    m_service = new FakeNotificationService;
     m_service->moveToThread(&m_serviceThread);
-    QVERIFY(service.registerObject(QLatin1String(DesktopNotification::Path), m_service, QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerVirtualObject(QLatin1String(DesktopNotification::Path), m_service));
     QVERIFY(service.registerService(QLatin1String(DesktopNotification::Service)));
 }
 
@@ -171,7 +120,7 @@ void TestDesktopNotification::postsAndAnswersItsAction()
         QSignalSpy show(&notice, &DesktopNotification::showAlarmsRequested);
         QVERIFY(notice.post(QStringLiteral("/home/u/Carnet.zka"), {QStringLiteral("Dupont Jean")}));
         QCOMPARE(notice.id(), 42u);
-        const QList<FakeNotifications::Call> calls = m_service->calls();
+        const QList<FakeNotificationService::Call> calls = m_service->calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].appName, QStringLiteral("Zorvik"));
         QCOMPARE(calls[0].summary, StringTable::text(21000).arg(QStringLiteral("Carnet.zka")));
