@@ -3,6 +3,7 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/FileVersion.h"
+#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -84,6 +85,7 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
     if (!ar.expect(contactCount, CAbonne::MinStoredSize))
         return Result::Damaged;
     contacts.reserve(contactCount);
+    LargeBlock::preferLargePages(contacts.data(), contacts.capacity() * qsizetype(sizeof(CAbonne)));
     for (quint32 i = 0; i < contactCount; ++i) {
         CAbonne contact;
         if (!contact.Serialize(ar, version, table))

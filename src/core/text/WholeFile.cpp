@@ -1,5 +1,7 @@
 #include "text/WholeFile.h"
 
+#include "text/LargeBlock.h"
+
 #include <QFile>
 
 namespace {
@@ -49,6 +51,7 @@ WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
         }
         // Exactly the size the file has, read in place.
         bytes.resize(size);
+        LargeBlock::preferLargePages(bytes.data(), bytes.size());
         qint64 done = 0;
         while (readOk && done < size) {
             const qint64 got = file.read(bytes.data() + done, size - done);
