@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // The picture object gains its in-memory codecs separately; until then a card's photo is
@@ -108,28 +110,30 @@ bool hasParameter(const QByteArray& name, QByteArrayView parameter)
 }
 
 // "\n", "\,", "\;" and "\\" of 3.0 and 4.0 values. A line break becomes CR LF, as the program
-// keeps them.
+// keeps them. No escape makes the text longer, so the result is written into one buffer.
 QString unescape(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\\' || i + 1 >= text.size()) {
-            out += c;
+            *to++ = c;
             continue;
         }
         const QChar next = text[i + 1];
         if (next == u'n' || next == u'N') {
-            out += QLatin1String("\r\n");
+            *to++ = u'\r';
+            *to++ = u'\n';
             ++i;
         } else if (next == u',' || next == u';' || next == u'\\' || next == u':') {
-            out += next;
+            *to++ = next;
             ++i;
         } else {
-            out += c;
+            *to++ = c;
         }
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -199,15 +203,15 @@ QString civilityFrom(const QString& restUpper)
 }
 
 template <typename Item>
-void place(QList<Item>& items, const Item& item, bool preferred, int limit)
+void place(QList<Item>& items, Item&& item, bool preferred, int limit)
 {
     // A contact holds at most so many items; a card with more keeps the first ones.
     if (items.size() >= limit)
         return;
     if (preferred)
-        items.prepend(item);
+        items.prepend(std::move(item));
     else
-        items.append(item);
+        items.append(std::move(item));
 }
 
 // The property names the reader knows, as a name part must start with them.
@@ -233,7 +237,7 @@ public:
 
     int version = 21;
 
-    void property(QByteArray name, const QByteArray& rawValue);
+    void property(const QByteArray& name, const QByteArray& rawValue);
     CAbonne finish();
 
 private:
@@ -251,25 +255,35 @@ private:
 QString CardBuilder::text(const QByteArray& name, const QByteArray& rawValue, bool structured) const
 {
     QByteArray bytes = rawValue;
-    if (name.contains("QUOTED-PRINTABLE"))
+    bool decoded = false;
+    if (name.contains("QUOTED-PRINTABLE")) {
         bytes = quotedPrintableDecode(bytes);
-    else if (hasParameter(name, "ENCODING=B") || hasParameter(name, "BASE64") || hasParameter(name, "ENCODING=BASE64"))
+        decoded = true;
+    } else if (hasParameter(name, "ENCODING=B") || hasParameter(name, "BASE64") || hasParameter(name, "ENCODING=BASE64")) {
         bytes = Base64Text::decode(bytes);
+        decoded = true;
+    }
 
+    // Bytes taken as they stand from a file that is valid UTF-8 throughout are valid UTF-8
+    // themselves: lines are joined at line breaks, which never fall inside a character.
+    const auto validUtf8 = [&] { return (m_fileIsUtf8 && !decoded) || TextCoding::isValidUtf8(bytes); };
     const QByteArray charset = charsetOf(name);
     bool utf8;
     if (!charset.isEmpty())
-        utf8 = (charset == "UTF-8" || charset == "UTF8") && TextCoding::isValidUtf8(bytes);
+        utf8 = (charset == "UTF-8" || charset == "UTF8") && validUtf8();
     else
-        utf8 = (version >= 30 || m_fileIsUtf8) && TextCoding::isValidUtf8(bytes);
+        utf8 = (version >= 30 || m_fileIsUtf8) && validUtf8();
     const QString value = utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes);
-    if (version < 30)
+    // Without a backslash there is nothing to resolve, and the parts of a structured value
+    // hold no ';' of their own.
+    if (version < 30 || !value.contains(u'\\'))
         return value;
     return structured ? structuredAs21(value) : unescape(value);
 }
 
-void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
+void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValue)
 {
+    QByteArray name = fullName;
     if (!isKnownName(name)) {
         // Grouped properties ("item1.EMAIL") of address-book exports.
         const qsizetype semicolon = name.indexOf(';');
@@ -281,7 +295,7 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
             return;
     }
     const qsizetype semicolon = name.indexOf(';');
-    const QByteArray base = semicolon < 0 ? name : name.left(semicolon);
+    const QByteArrayView base = semicolon < 0 ? QByteArrayView(name) : QByteArrayView(name).first(semicolon);
     const bool preferred = name.contains("PREF");
 
     if (name.startsWith("FN")) {
@@ -294,8 +308,12 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
         m_contact.name = first < 0 ? value : value.left(first);
         m_contact.firstName = partBetween(value, 1);
         const qsizetype second = first < 0 ? -1 : value.indexOf(u';', first + 1);
-        if (second >= 0)
-            m_contact.civility = civilityFrom(value.mid(second).toUpper());
+        if (second >= 0) {
+            // Every civility marker holds a letter after its ';': parts left empty hold none.
+            const QStringView rest = QStringView(value).sliced(second);
+            const bool onlySeparators = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == u';'; });
+            m_contact.civility = onlySeparators ? QString() : civilityFrom(rest.toString().toUpper());
+        }
     } else if (name.startsWith("TITLE")) {
         m_contact.profession = text(name, rawValue, false);
     } else if (name.startsWith("ORG")) {
@@ -334,7 +352,7 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
         CSecurite key;
         key.title = StringTable::text(1088);
         key.secret = value.mid(start);
-        place(m_contact.keys, key, false, Limits::MaxKeys);
+        place(m_contact.keys, std::move(key), false, Limits::MaxKeys);
     } else if (base == "X-MOZILLA-HTML") {
         m_html = text(name, rawValue, false).toUpper().contains(QLatin1String("TRUE"));
     } else if (name.startsWith("EMAIL") || name.startsWith("URL")) {
@@ -343,7 +361,7 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
         address.text = text(name, rawValue, false);
         if (address.type == CAdresse::Email && version >= 30 && address.text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
             address.text = address.text.mid(7);
-        place(m_contact.addresses, address, preferred, Limits::MaxAddresses);
+        place(m_contact.addresses, std::move(address), preferred, Limits::MaxAddresses);
     } else if (name.startsWith("PHOTO")) {
         QByteArray data;
         if (name.contains("BASE64") || hasParameter(name, "ENCODING=B")) {
@@ -375,7 +393,7 @@ void CardBuilder::property(QByteArray name, const QByteArray& rawValue)
         phone.type = CTelephone::Command;
         phone.number = text(name, rawValue, false);
         phone.annotation = StringTable::text(1116);
-        place(m_contact.phones, phone, false, Limits::MaxPhones);
+        place(m_contact.phones, std::move(phone), false, Limits::MaxPhones);
     }
 }
 
@@ -391,24 +409,34 @@ void CardBuilder::addAddress(const QByteArray& name, const QString& value)
     if (name.contains("WORK"))
         address.type = CAdresse::Work;
     address.firstLine = value.left(first);
-    QString rest = value.mid(first);
+    QStringView rest = QStringView(value).sliced(first);
     qsizetype start = 0;
     while (start < rest.size() && (rest[start] == u'\r' || rest[start] == u'\n' || rest[start] == u';'))
         ++start;
-    rest = rest.mid(start);
+    rest = rest.sliced(start);
 
-    QString country;
+    QStringView country;
     const qsizetype last = rest.lastIndexOf(u';');
-    QString text = rest;
+    QStringView lines = rest;
     if (last >= 0) {
         // A final ';' closes the text: it is no empty line.
-        text = rest.left(last);
+        lines = rest.first(last);
         if (last != rest.size() - 1)
-            country = rest.mid(last + 1);
+            country = rest.sliced(last + 1);
     }
-    text.replace(u';', QLatin1String("\r\n"));
+    // Each ';' of the parts becomes a line break, written straight into the text.
+    QString text;
+    text.reserve(lines.size() + lines.count(u';') + 2 + country.size());
+    for (qsizetype from = 0;;) {
+        const qsizetype semicolon = lines.indexOf(u';', from);
+        text += lines.sliced(from, (semicolon < 0 ? lines.size() : semicolon) - from);
+        if (semicolon < 0)
+            break;
+        text += QLatin1String("\r\n");
+        from = semicolon + 1;
+    }
     if (!country.isEmpty()) {
-        const qint32 id = m_context.countries.id(country);
+        const qint32 id = m_context.countries.id(country.toString());
         if (id != 0) {
             address.countryId = id;
         } else {
@@ -417,9 +445,9 @@ void CardBuilder::addAddress(const QByteArray& name, const QString& value)
             text += country;
         }
     }
-    address.text = text;
+    address.text = std::move(text);
     address.envelopeFormat = m_context.defaultEnvelopeFormat;
-    place(m_contact.addresses, address, name.contains("PREF"), Limits::MaxAddresses);
+    place(m_contact.addresses, std::move(address), name.contains("PREF"), Limits::MaxAddresses);
 }
 
 void CardBuilder::addPhone(const QByteArray& name, QString value)
@@ -443,7 +471,7 @@ void CardBuilder::addPhone(const QByteArray& name, QString value)
     if (version >= 30 && value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         value = value.mid(4);
     phone.number = value;
-    place(m_contact.phones, phone, name.contains("PREF"), Limits::MaxPhones);
+    place(m_contact.phones, std::move(phone), name.contains("PREF"), Limits::MaxPhones);
 }
 
 CAbonne CardBuilder::finish()
@@ -475,7 +503,8 @@ CAbonne CardBuilder::finish()
             m_contact.name = m_formattedName;
         }
     }
-    return m_contact;
+    // The builder reads one card: its contact is handed over, not copied.
+    return std::move(m_contact);
 }
 
 qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
@@ -592,8 +621,14 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsU
         }
 
         flush();
-        name = upperAscii(line.first(colon));
-        value = line.sliced(colon + 1).toByteArray();
+        // The name and value of each line reuse the room of the previous line's.
+        const QByteArrayView namePart = line.first(colon);
+        name.resize(namePart.size());
+        char* upper = name.data();
+        for (const char c : namePart)
+            *upper++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        value.resize(0);
+        value.append(line.sliced(colon + 1));
         if (name == "END") {
             if (next)
                 *next = offset + pos;
