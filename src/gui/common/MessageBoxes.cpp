@@ -94,8 +94,7 @@ Button exec(QWidget* parent, const Box& spec)
                     spec.text, boxButtons(spec.buttons), parent);
     if (!spec.name.isEmpty())
         box.setObjectName(spec.name);
-    if (spec.plainText)
-        box.setTextFormat(Qt::PlainText);
+    box.setTextFormat(Qt::PlainText);
     nameButtons(box);
     if (spec.defaultButton != Button::None)
         box.setDefaultButton(standard(spec.defaultButton));

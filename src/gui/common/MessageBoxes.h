@@ -8,7 +8,8 @@ class QWidget;
 
 // The program's message boxes: its title, French buttons from the string table, the modal guard
 // held while shown. Boxes shown by text number are named "prompt<number>" so that tests can
-// answer them; every box of the program is built here.
+// answer them; every box of the program is built here. Texts are shown as plain text: the names,
+// paths and links they carry come from outside and any markup in them stays visible and inert.
 namespace MessageBoxes {
 
 enum class Icon { None, Information, Warning, Question };
@@ -26,7 +27,6 @@ struct Box
     Button defaultButton = Button::None; // None: the platform's choice
     Button escapeButton = Button::None;  // None: the platform's choice (Cancel, No, or the only button)
     QString title = {};                  // empty: the program's title
-    bool plainText = false;              // text from outside: any markup in it stays visible and inert
 };
 
 // The button pressed; Escape or closing the box gives the escape button.

@@ -106,8 +106,7 @@ void openTelLink(CommandHost& host, const QString& uri)
         // The link is shown as plain text: whatever markup it carries stays visible and inert.
         MessageBoxes::exec(window, {.text = StringTable::text(kInvalidTelLinkText).arg(uri.left(80)),
                                     .icon = MessageBoxes::Icon::Warning,
-                                    .name = QStringLiteral("prompt%1").arg(kInvalidTelLinkText),
-                                    .plainText = true});
+                                    .name = QStringLiteral("prompt%1").arg(kInvalidTelLinkText)});
         return;
     }
     CallRequest request;

@@ -47,8 +47,7 @@ MessageBoxes::Button show(Helper helper, QWidget* parent)
                              .buttons = Buttons::YesNo,
                              .name = QStringLiteral("confirmMerge"),
                              .defaultButton = Button::No,
-                             .title = QStringLiteral("Doublons"),
-                             .plainText = true});
+                             .title = QStringLiteral("Doublons")});
     }
     return Button::None;
 }
@@ -71,29 +70,27 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
-        QTest::addColumn<bool>("plainText");
 
         const QString program = StringTable::text(57344);
         QTest::newRow("warning") << int(Helper::Warn) << "prompt1062" << program << StringTable::text(1062)
-                                 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
-                                 << false;
+                                 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
         QTest::newRow("notice") << int(Helper::Inform) << "prompt20478" << program << StringTable::text(20478)
                                 << int(QMessageBox::Information) << int(QMessageBox::Ok)
-                                << int(QMessageBox::NoButton) << false;
+                                << int(QMessageBox::NoButton);
         QTest::newRow("yes/no") << int(Helper::Ask) << "prompt1031" << program << StringTable::text(1031)
                                 << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
-                                << int(QMessageBox::NoButton) << false;
+                                << int(QMessageBox::NoButton);
         QTest::newRow("yes/no/cancel") << int(Helper::AskYesNoCancel) << "prompt1027" << program
                                        << StringTable::text(1027) << int(QMessageBox::Question)
                                        << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-                                       << int(QMessageBox::Yes) << false;
+                                       << int(QMessageBox::Yes);
         QTest::newRow("ok/cancel, no icon") << int(Helper::NumberedOkCancel) << "prompt1166" << program
                                             << StringTable::text(1166) << int(QMessageBox::NoIcon)
                                             << int(QMessageBox::Ok | QMessageBox::Cancel)
-                                            << int(QMessageBox::NoButton) << false;
+                                            << int(QMessageBox::NoButton);
         QTest::newRow("composed") << int(Helper::Composed) << "confirmMerge" << "Doublons"
                                   << "<b>Dupont</b> & Durand ?" << int(QMessageBox::Question)
-                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << true;
+                                  << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
     }
 
     void boxesAreBuiltInOnePlace()
@@ -105,7 +102,6 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
-        QFETCH(bool, plainText);
 
         QWidget parent;
         bool seen = false;
@@ -120,7 +116,8 @@ private slots:
             QCOMPARE(box->text(), text);
             QCOMPARE(int(box->icon()), icon);
             QCOMPARE(int(box->standardButtons()), buttons);
-            QCOMPARE(box->textFormat(), plainText ? Qt::PlainText : Qt::AutoText);
+            // Names and paths from outside never turn into markup.
+            QCOMPARE(box->textFormat(), Qt::PlainText);
             QPushButton* chosen = box->defaultButton();
             QCOMPARE(chosen ? int(box->standardButton(chosen)) : int(QMessageBox::NoButton), defaultButton);
             // The buttons speak the program's language whatever Qt's own translation is.
