@@ -33,27 +33,14 @@ namespace {
 using Cli::Exit;
 using Cli::oneLine;
 
-// The user's country table, read once: addresses print their country's name, and old files
-// convert theirs.
-Cli::Countries& countries()
-{
-    static Cli::Countries source;
-    return source;
-}
-
-const CountryTable& countryTable()
-{
-    return countries().table();
-}
-
 // The contact file of --file: a usage error without the option.
-Exit loadContacts(const QString& path, ContactDocument& document, QTextStream& err)
+Exit loadFileOption(const QString& path, ContactDocument& document, Cli::Countries& countries, QTextStream& err)
 {
     if (path.isEmpty()) {
         err << "zorvik-cli: --file FICHIER.zka est requis / is required\n";
         return Exit::Usage;
     }
-    return Cli::loadContacts(path, document, countries(), err) ? Exit::Success : Exit::Failure;
+    return Cli::loadContacts(path, document, countries, err) ? Exit::Success : Exit::Failure;
 }
 
 bool unexpected(const QStringList& args, QTextStream& err)
@@ -280,8 +267,9 @@ Exit printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& 
     }
     QString address = addressText;
     if (!file.isEmpty()) {
+        Cli::Countries countries;
         ContactDocument document;
-        if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+        if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
             return loaded;
         bool ok = false;
         const int index = contactText.toInt(&ok);
@@ -306,7 +294,8 @@ Exit printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& 
             err << "zorvik-cli: pas d'adresse postale / no postal address\n";
             return Exit::Failure;
         }
-        address = AddressComposer::envelopeBlock(*chosen, CountryLookup::fromTable(countryTable()));
+        address =
+            AddressComposer::envelopeBlock(*chosen, CountryLookup::fromTable(countries.tableOrWarn(err)));
     }
     const FontMetricsMeasurer measurer;
     PrintLayout layout = EnvelopeLayout::layout(format, headerGiven ? header : format.headerText,
@@ -333,8 +322,9 @@ Exit printMailing(const QStringList& arguments, QTextStream& out, QTextStream& e
         err << "zorvik-cli: --mode: first | list | all\n";
         return Exit::Usage;
     }
+    Cli::Countries countries;
     ContactDocument document;
-    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
         return loaded;
     QList<const CAbonne*> contacts;
     if (!chooseContacts(args, document, contacts, err))
@@ -354,8 +344,9 @@ Exit printMailing(const QStringList& arguments, QTextStream& out, QTextStream& e
                "[--copies N] [--page SIZE]\n";
         return Exit::Usage;
     }
-    const QStringList addresses = EnvelopeLayout::mailingAddresses(
-        contacts, static_cast<EnvelopeLayout::MailingMode>(mode), CountryLookup::fromTable(countryTable()));
+    const QStringList addresses =
+        EnvelopeLayout::mailingAddresses(contacts, static_cast<EnvelopeLayout::MailingMode>(mode),
+                                         CountryLookup::fromTable(countries.tableOrWarn(err)));
     if (addresses.isEmpty()) {
         err << "zorvik-cli: aucune adresse postale à imprimer / no postal address to print\n";
         return Exit::Failure;
@@ -399,8 +390,10 @@ Exit printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err
                "[--page SIZE]\n";
         return Exit::Usage;
     }
+    const std::unique_ptr<SettingsStore> store = settingsFrom(ini);
+    Cli::Countries countries(Cli::CountryFiles::from(*store));
     ContactDocument document;
-    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
         return loaded;
     bool ok = false;
     const int index = contactText.toInt(&ok);
@@ -409,14 +402,14 @@ Exit printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err
         return Exit::Usage;
     }
     const CAbonne& contact = document.contacts[index];
-    const SheetSettings settings = SheetSettings::read(*settingsFrom(ini));
+    const SheetSettings settings = SheetSettings::read(*store);
     CImage defaultPhoto;
     if (contact.photo.isEmpty() && !contact.defaultPhoto.isEmpty())
         defaultPhoto.LoadFile(DataFolder::file(contact.defaultPhoto + QStringLiteral(".img")));
     const FontMetricsMeasurer measurer;
-    const PrintLayout layout = ContactSheetLayout::layout(contact, settings, page.paintRect(QPageLayout::Millimeter).size(),
-                                                          CountryLookup::fromTable(countryTable()), measurer,
-                                                          defaultPhoto);
+    const PrintLayout layout = ContactSheetLayout::layout(
+        contact, settings, page.paintRect(QPageLayout::Millimeter).size(),
+        CountryLookup::fromTable(countries.tableOrWarn(err)), measurer, defaultPhoto);
     return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 
@@ -427,7 +420,8 @@ Exit printSelection(const QStringList& arguments, QTextStream& out, QTextStream&
     const QString file = Cli::takeOption(args, QStringLiteral("--file"));
     const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
     const QString margins = Cli::takeOption(args, QStringLiteral("--margins"));
-    SelectionSettings settings = SelectionSettings::read(*settingsFrom(ini));
+    const std::unique_ptr<SettingsStore> store = settingsFrom(ini);
+    SelectionSettings settings = SelectionSettings::read(*store);
     settings.wrap = Cli::takeFlag(args, QStringLiteral("--wrap"));
     if (!takeChoice(args, QStringLiteral("--phones"), settings.phones, err)
         || !takeChoice(args, QStringLiteral("--addresses"), settings.addresses, err))
@@ -453,8 +447,9 @@ Exit printSelection(const QStringList& arguments, QTextStream& out, QTextStream&
     QPageLayout page;
     if (!documentPage(args, page, err))
         return Exit::Usage;
+    Cli::Countries countries(Cli::CountryFiles::from(*store));
     ContactDocument document;
-    if (const Exit loaded = loadContacts(file, document, err); loaded != Exit::Success)
+    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
         return loaded;
     QList<const CAbonne*> contacts;
     if (!chooseContacts(args, document, contacts, err))
@@ -471,8 +466,9 @@ Exit printSelection(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     settings.dpiX = settings.dpiY = 1200; // the PDF's resolution
     const FontMetricsMeasurer measurer;
-    const PrintLayout layout = SelectionLayout::layout(contacts, settings, page.paintRect(QPageLayout::Millimeter).size(),
-                                                       CountryLookup::fromTable(countryTable()), measurer);
+    const PrintLayout layout =
+        SelectionLayout::layout(contacts, settings, page.paintRect(QPageLayout::Millimeter).size(),
+                                CountryLookup::fromTable(countries.tableOrWarn(err)), measurer);
     return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
 }
 

@@ -5,6 +5,7 @@
 #include "data/ContactFile.h"
 #include "telephony/CountryTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -260,6 +261,48 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(path(QStringLiteral("never.zka"))));
+    }
+
+    // Without options, the country files are those the settings name, as in the window; the data
+    // folder here holds only the old country names.
+    void countryFilesFromTheSettings_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("named by the settings") << true << 0;
+        QTest::newRow("neither configured nor in the data folder") << false << 1;
+    }
+
+    void countryFilesFromTheSettings()
+    {
+        QFETCH(bool, configured);
+        QFETCH(int, exitCode);
+        QTemporaryDir home;
+        QTemporaryDir dataDir;
+        QVERIFY(home.isValid() && dataDir.isValid());
+        writeFile(dataDir.filePath(QStringLiteral("OldCountries.zkl")),
+                  readFile(path(QStringLiteral("old.zkl"))));
+        if (configured) {
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Nordalune Software System")));
+            writeFile(home.filePath(QStringLiteral("Nordalune Software System/Zorvik.conf")),
+                      "[Settings]\nCountryListFile=" + path(QStringLiteral("mine.zkp")).toUtf8() +
+                          "\nLanguageFile=" + path(QStringLiteral("mine.zkl")).toUtf8() + '\n');
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZORVIK_DATA_DIR"), dataDir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        const QString out = dataDir.filePath(QStringLiteral("out.zka"));
+        const Run r = runCli({QStringLiteral("convert"), path(QStringLiteral("v29.zka")), out}, env);
+        QCOMPARE(r.exitCode, exitCode);
+        if (!configured) {
+            QVERIFY2(r.err.contains(QStringLiteral("liste des pays")), qPrintable(r.err));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        ContactDocument doc;
+        QCOMPARE(ContactFile::load(out, doc), ContactFile::Result::Ok);
+        QCOMPARE(doc.contacts[0].phones[0].countryId, 33);
+        QCOMPARE(doc.contacts[0].addresses[0].countryId, 49);
     }
 
     void convertOverAnExistingFileKeepsItOnFailure()
