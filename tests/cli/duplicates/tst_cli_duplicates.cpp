@@ -1,19 +1,15 @@
+#include "CliRunner.h"
+
 #include "data/ContactDocument.h"
 #include "data/ContactFile.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 CTelephone phone(const QString& number, qint32 country = 0)
 {
@@ -62,17 +58,9 @@ class TestCliDuplicates : public QObject
     {
         // A settings file of its own: the user's settings are neither read nor written.
         args << QStringLiteral("--settings") << m_dir.filePath(QStringLiteral("settings.ini"));
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZORVIK_DATA_DIR"), QStringLiteral(ZORVIK_SOURCE_DATA_DIR));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("duplicates")} + args);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            return {};
-        }
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runCli(QStringList{QStringLiteral("duplicates")} + args, env);
     }
 
     ContactDocument load() const

@@ -1,3 +1,5 @@
+#include "CliRunner.h"
+
 #include "data/ContactFile.h"
 #include "printing/EnvelopeFormats.h"
 
@@ -13,12 +15,7 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 // A word of a PDF page as pdftotext -bbox gives it, in millimetres from the page's top left.
 struct Word
@@ -127,21 +124,12 @@ class TestPrintCommands : public QObject
 
     Run run(const QStringList& args)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZORVIK_DATA_DIR"), QStringLiteral(ZORVIK_SOURCE_DATA_DIR));
         // The user's settings stay out of the way: the store lives in the temporary folder.
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
         env.insert(QStringLiteral("HOME"), m_dir.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return {};
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        return runCli(args, env);
     }
 
     // One C5 format (address at 110, 80 mm) per alignment, and a DL one with a header.

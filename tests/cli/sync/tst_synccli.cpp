@@ -1,5 +1,6 @@
 #include "../../core/secrets/SecretServiceSession_helper.h"
 #include "../../core/sync/RadicaleServer_helper.h"
+#include "CliRunner.h"
 
 #include "app/StringTable.h"
 #include "data/ContactFile.h"
@@ -23,12 +24,7 @@ private slots:
     void twoHomesAndAPhoneSeeTheSameContacts();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = CliRun;
     Run cli(const QStringList& args, const QByteArray& input = {}, const QString& home = {});
     QString makeFile(const QStringList& names);
 
@@ -47,7 +43,6 @@ void tst_SyncCli::initTestCase()
 
 tst_SyncCli::Run tst_SyncCli::cli(const QStringList& args, const QByteArray& input, const QString& home)
 {
-    QProcess process;
     QProcessEnvironment environment = m_session.environment();
     if (!home.isEmpty()) {
         // Another machine: settings and sync state of its own.
@@ -55,22 +50,7 @@ tst_SyncCli::Run tst_SyncCli::cli(const QStringList& args, const QByteArray& inp
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     }
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZORVIK_CLI_PATH), args);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCli(args, input, environment);
 }
 
 QString tst_SyncCli::makeFile(const QStringList& names)
