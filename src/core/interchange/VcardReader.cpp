@@ -7,9 +7,12 @@
 #include "interchange/Base64Text.h"
 #include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
+#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
+#include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -202,16 +205,31 @@ QString civilityFrom(const QString& restUpper)
     return civility;
 }
 
+// The items of one card are gathered here and copied into a list of their exact number at the
+// end: growing the contact's lists item by item took two allocations for two addresses.
 template <typename Item>
-void place(QList<Item>& items, Item&& item, bool preferred, int limit)
+using Gathered = QVarLengthArray<Item, 4>;
+
+template <typename Item>
+void place(Gathered<Item>& items, Item&& item, bool preferred, int limit)
 {
     // A contact holds at most so many items; a card with more keeps the first ones.
     if (items.size() >= limit)
         return;
     if (preferred)
-        items.prepend(std::move(item));
+        items.insert(items.begin(), std::move(item));
     else
         items.append(std::move(item));
+}
+
+template <typename Item>
+void handOver(Gathered<Item>& items, QList<Item>& list)
+{
+    if (items.isEmpty())
+        return;
+    list.reserve(list.size() + items.size());
+    for (Item& item : items)
+        list.append(std::move(item));
 }
 
 // The property names the reader knows, as a name part must start with them.
@@ -226,12 +244,51 @@ bool isKnownName(const QByteArray& name)
     return false;
 }
 
+} // namespace
+
+// The cards of one file repeat short values (companies, titles, notes, numbers): each distinct
+// value is decoded once, and the contacts share its text instead of holding one copy each.
+class VcardReader::SharedTexts
+{
+public:
+    // How the bytes were decoded is part of the key: the same bytes read otherwise give another text.
+    const QString* find(char mode, QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() > MaxBytes) {
+            m_key.resize(0); // nothing for keep() to file
+            return nullptr;
+        }
+        // The key's room is reused from one lookup to the next.
+        m_key.resize(bytes.size() + 1);
+        m_key[0] = mode;
+        std::copy(bytes.begin(), bytes.end(), m_key.begin() + 1);
+        const auto found = m_texts.constFind(m_key);
+        return found == m_texts.cend() ? nullptr : &*found;
+    }
+    // After find() failed for the same bytes.
+    void keep(const QString& text)
+    {
+        if (m_key.isEmpty() || m_texts.size() >= MaxEntries)
+            return;
+        m_texts.insert(QByteArray(m_key.constData(), m_key.size()), text);
+    }
+
+private:
+    static constexpr qsizetype MaxBytes = 48;
+    static constexpr qsizetype MaxEntries = 8192;
+    QHash<QByteArray, QString> m_texts;
+    QByteArray m_key;
+};
+
+namespace {
+
 class CardBuilder
 {
 public:
-    CardBuilder(const VcardImportContext& context, bool fileIsUtf8)
+    CardBuilder(const VcardImportContext& context, bool fileIsUtf8, VcardReader::SharedTexts* shared)
         : m_context(context)
         , m_fileIsUtf8(fileIsUtf8)
+        , m_shared(shared)
     {
     }
 
@@ -247,7 +304,11 @@ private:
 
     const VcardImportContext& m_context;
     bool m_fileIsUtf8;
+    VcardReader::SharedTexts* m_shared;
     CAbonne m_contact;
+    Gathered<CTelephone> m_phones;
+    Gathered<CAdresse> m_addresses;
+    Gathered<CSecurite> m_keys;
     QString m_formattedName;
     bool m_html = false;
 };
@@ -273,12 +334,18 @@ QString CardBuilder::text(const QByteArray& name, const QByteArray& rawValue, bo
         utf8 = (charset == "UTF-8" || charset == "UTF8") && validUtf8();
     else
         utf8 = (version >= 30 || m_fileIsUtf8) && validUtf8();
-    const QString value = utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes);
+    const char mode = char((utf8 ? 1 : 0) | (version >= 30 ? 2 : 0) | (structured ? 4 : 0));
+    const QString* known = m_shared && !decoded ? m_shared->find(mode, bytes) : nullptr;
+    if (known)
+        return *known;
+    QString value = utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes);
     // Without a backslash there is nothing to resolve, and the parts of a structured value
     // hold no ';' of their own.
-    if (version < 30 || !value.contains(u'\\'))
-        return value;
-    return structured ? structuredAs21(value) : unescape(value);
+    if (version >= 30 && value.contains(u'\\'))
+        value = structured ? structuredAs21(value) : unescape(value);
+    if (m_shared && !decoded)
+        m_shared->keep(value);
+    return value;
 }
 
 void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValue)
@@ -352,16 +419,21 @@ void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValu
         CSecurite key;
         key.title = StringTable::text(1088);
         key.secret = value.mid(start);
-        place(m_contact.keys, std::move(key), false, Limits::MaxKeys);
+        place(m_keys, std::move(key), false, Limits::MaxKeys);
     } else if (base == "X-MOZILLA-HTML") {
-        m_html = text(name, rawValue, false).toUpper().contains(QLatin1String("TRUE"));
+        // Plain ASCII, as the value always is, needs no text to be made for the test.
+        const bool ascii = std::all_of(rawValue.cbegin(), rawValue.cend(), [](char c) { return quint8(c) < 0x80; });
+        if (ascii && !name.contains("QUOTED-PRINTABLE") && !name.contains("BASE64") && !hasParameter(name, "ENCODING=B"))
+            m_html = QByteArrayView(rawValue).contains("TRUE") || VcardReader::upperAscii(rawValue).contains("TRUE");
+        else
+            m_html = text(name, rawValue, false).toUpper().contains(QLatin1String("TRUE"));
     } else if (name.startsWith("EMAIL") || name.startsWith("URL")) {
         CAdresse address;
         address.type = name.startsWith("EMAIL") ? CAdresse::Email : CAdresse::Web;
         address.text = text(name, rawValue, false);
         if (address.type == CAdresse::Email && version >= 30 && address.text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
             address.text = address.text.mid(7);
-        place(m_contact.addresses, std::move(address), preferred, Limits::MaxAddresses);
+        place(m_addresses, std::move(address), preferred, Limits::MaxAddresses);
     } else if (name.startsWith("PHOTO")) {
         QByteArray data;
         if (name.contains("BASE64") || hasParameter(name, "ENCODING=B")) {
@@ -393,7 +465,7 @@ void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValu
         phone.type = CTelephone::Command;
         phone.number = text(name, rawValue, false);
         phone.annotation = StringTable::text(1116);
-        place(m_contact.phones, std::move(phone), false, Limits::MaxPhones);
+        place(m_phones, std::move(phone), false, Limits::MaxPhones);
     }
 }
 
@@ -447,7 +519,7 @@ void CardBuilder::addAddress(const QByteArray& name, const QString& value)
     }
     address.text = std::move(text);
     address.envelopeFormat = m_context.defaultEnvelopeFormat;
-    place(m_contact.addresses, std::move(address), name.contains("PREF"), Limits::MaxAddresses);
+    place(m_addresses, std::move(address), name.contains("PREF"), Limits::MaxAddresses);
 }
 
 void CardBuilder::addPhone(const QByteArray& name, QString value)
@@ -471,11 +543,14 @@ void CardBuilder::addPhone(const QByteArray& name, QString value)
     if (version >= 30 && value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         value = value.mid(4);
     phone.number = value;
-    place(m_contact.phones, std::move(phone), name.contains("PREF"), Limits::MaxPhones);
+    place(m_phones, std::move(phone), name.contains("PREF"), Limits::MaxPhones);
 }
 
 CAbonne CardBuilder::finish()
 {
+    handOver(m_phones, m_contact.phones);
+    handOver(m_addresses, m_contact.addresses);
+    handOver(m_keys, m_contact.keys);
     bool firstEmail = true;
     for (CAdresse& address : m_contact.addresses) {
         if (address.type != CAdresse::Email)
@@ -538,10 +613,11 @@ bool VcardReader::startsWithCard(QByteArrayView bytes)
 std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, qsizetype* next) const
 {
     // A file that is valid UTF-8 throughout was written in UTF-8, whatever its version says.
-    return parseCard(input, TextCoding::isValidUtf8(withoutBom(input)), next);
+    return parseCard(input, TextCoding::isValidUtf8(withoutBom(input)), nullptr, next);
 }
 
-std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsUtf8, qsizetype* next) const
+std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsUtf8, SharedTexts* shared,
+                                              qsizetype* next) const
 {
     const QByteArrayView bytes = withoutBom(input);
     const qsizetype offset = input.size() - bytes.size();
@@ -550,7 +626,7 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsU
     if (!startsWithCard(bytes))
         return std::nullopt;
 
-    CardBuilder builder(m_context, fileIsUtf8);
+    CardBuilder builder(m_context, fileIsUtf8, shared);
     QByteArray name;
     QByteArray value;
     bool open = false;
@@ -685,17 +761,27 @@ int VcardReader::importAllCards(QByteArrayView bytes, ContactDocument& document,
     // The cards are merged into the sorted array together: moving the array for every card made
     // a large address book slow.
     QList<CAbonne> cards;
-    const int added = collectCards(bytes, true, document.contacts.size(), cards, messageId);
+    SharedTexts shared;
+    const int added = collectCards(bytes, true, document.contacts.size(), cards, shared, messageId);
     document.insertContacts(std::move(cards));
     return added;
 }
 
 int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
-                              int* messageId) const
+                              SharedTexts& shared, int* messageId) const
 {
     // The file's encoding is decided once for all its cards (checking the rest of the file again
     // for every card made a 20000-card file take a minute).
     const bool fileIsUtf8 = TextCoding::isValidUtf8(withoutBom(bytes));
+    if (allCards && pending.isEmpty()) {
+        // An address book's cards are counted roughly first, so that their contacts fill one
+        // array instead of growing it card by card.
+        const qsizetype cards = bytes.count("BEGIN:VCARD");
+        if (cards > 1) {
+            pending.reserve(std::min<qsizetype>(cards, Limits::MaxContacts));
+            LargeBlock::preferLargePages(pending.data(), pending.capacity() * qsizetype(sizeof(CAbonne)));
+        }
+    }
     int added = 0;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
@@ -714,7 +800,7 @@ int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype exi
             break;
         }
         qsizetype next = rest.size();
-        std::optional<CAbonne> contact = parseCard(rest, fileIsUtf8, &next);
+        std::optional<CAbonne> contact = parseCard(rest, fileIsUtf8, &shared, &next);
         if (contact && !contact->name.isEmpty()) {
             pending.append(std::move(*contact));
             ++added;
@@ -730,14 +816,19 @@ QList<VcardReader::FileOutcome> VcardReader::importFiles(const QStringList& path
                                                          ContactDocument& document) const
 {
     QList<FileOutcome> outcomes;
+    outcomes.reserve(paths.size());
     QList<CAbonne> pending;
+    if (!allCards)
+        pending.reserve(std::min<qsizetype>(paths.size(), Limits::MaxContacts));
+    // Values repeated from one file to the next are shared as well.
+    SharedTexts shared;
     for (const QString& path : paths) {
         FileOutcome outcome;
         if (document.contacts.size() + pending.size() >= Limits::MaxContacts) {
             outcome.messageId = 1025;
         } else if (const std::optional<QByteArray> bytes = readFile(path)) {
             outcome.read = true;
-            outcome.added = collectCards(*bytes, allCards, document.contacts.size(), pending, &outcome.messageId);
+            outcome.added = collectCards(*bytes, allCards, document.contacts.size(), pending, shared, &outcome.messageId);
         }
         outcomes.append(outcome);
     }

@@ -59,12 +59,15 @@ public:
     // Names and parameters compare without case; only ASCII letters are raised.
     static QByteArray upperAscii(QByteArrayView text);
 
+    // The decoded values one import shares among its cards; the reader's own.
+    class SharedTexts;
+
 private:
-    std::optional<CAbonne> parseCard(QByteArrayView bytes, bool fileIsUtf8, qsizetype* next) const;
+    std::optional<CAbonne> parseCard(QByteArrayView bytes, bool fileIsUtf8, SharedTexts* shared, qsizetype* next) const;
     // Appends the file's cards to pending while the document and pending together stay below
     // the contact limit; the number appended.
     int collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
-                     int* messageId) const;
+                     SharedTexts& shared, int* messageId) const;
 
     VcardImportContext m_context;
 };

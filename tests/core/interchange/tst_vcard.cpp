@@ -117,6 +117,7 @@ private slots:
     void modernCards_data();
     void modernCards();
     void allCards();
+    void repeatedValuesReadByTheirCard();
     void roundTrip();
 };
 
@@ -787,6 +788,27 @@ void TestVcard::allCards()
     QCOMPARE(doc.contacts.size(), 2);
     QCOMPARE(doc.contacts[0].name, QStringLiteral("A"));
     QCOMPARE(doc.contacts[1].name, QStringLiteral("Deux"));
+}
+
+void TestVcard::repeatedValuesReadByTheirCard()
+{
+    // The same bytes read as each card's version, parameters and property make them: a value
+    // met again in a later card is not simply taken over. The last note makes the file no UTF-8.
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Un\r\nNOTE:x\\;y\r\nTITLE:\xC3\xA9\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Deux\r\nNOTE:x\\;y\r\nORG:x\\;y\r\nTITLE:\xC3\xA9\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Trois\r\nTITLE;CHARSET=UTF-8:\xC3\xA9\r\nNOTE:\xE9\r\nEND:VCARD\r\n";
+    ContactDocument doc;
+    QCOMPARE(VcardReader(context()).importAllCards(file, doc), 3);
+    QCOMPARE(doc.contacts[0].name, QStringLiteral("Deux"));
+    QCOMPARE(doc.contacts[0].notes, QStringLiteral("x;y"));
+    QCOMPARE(doc.contacts[0].company, QStringLiteral("x,y"));
+    QCOMPARE(doc.contacts[0].profession, QStringLiteral("é"));
+    QCOMPARE(doc.contacts[1].name, QStringLiteral("Trois"));
+    QCOMPARE(doc.contacts[1].profession, QStringLiteral("é"));
+    QCOMPARE(doc.contacts[1].notes, QStringLiteral("é"));
+    QCOMPARE(doc.contacts[2].name, QStringLiteral("Un"));
+    QCOMPARE(doc.contacts[2].notes, QStringLiteral("x\\;y"));
+    QCOMPARE(doc.contacts[2].profession, QStringLiteral("Ã©"));
 }
 
 void TestVcard::roundTrip()
