@@ -21,7 +21,8 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }
-    void reserve(qsizetype n) { m_bytes.reserve(n); }
+    // Room for the bytes to come; a large block gets large pages.
+    void reserve(qsizetype n);
 
 private:
     void writeLength(quint64 n);

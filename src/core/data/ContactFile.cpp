@@ -42,6 +42,27 @@ Header readHeader(ArchiveReader& ar)
     return {};
 }
 
+// About the bytes a contact takes in the file, so that a save fills one block instead of
+// growing it step by step; texts are counted one byte a character, as the code page writes them.
+qsizetype storedSize(const CAbonne& c)
+{
+    const auto text = [](const QString& s) { return 3 + s.size(); };
+    qsizetype size = CAbonne::MinStoredSize + text(c.civility) + text(c.name) + text(c.firstName) + text(c.annotation)
+        + text(c.profession) + text(c.company) + text(c.service) + text(c.defaultPhoto) + text(c.notes)
+        + text(c.dossier) + c.photo.dib().size() + 16 + c.voice.size();
+    for (const CTelephone& p : c.phones)
+        size += 32 + text(p.number) + text(p.zone) + text(p.annotation);
+    for (const CAdresse& a : c.addresses)
+        size += 32 + text(a.firstLine) + text(a.text) + text(a.annotation) + text(a.envelopeFormat);
+    for (const CDateNaissance& d : c.dates)
+        size += 24 + text(d.annotation);
+    for (const CAlarme& a : c.alarms)
+        size += 12 + text(a.reason);
+    for (const CSecurite& k : c.keys)
+        size += text(k.secret) + text(k.title);
+    return size;
+}
+
 } // namespace
 
 int ContactFile::version(QByteArrayView bytes)
@@ -111,7 +132,13 @@ ContactFile::Result ContactFile::load(const QString& path, ContactDocument& docu
 
 QByteArray ContactFile::write(const ContactDocument& document)
 {
+    qsizetype estimate = 256;
+    for (const CListe& list : document.lists)
+        estimate += 12 + list.name.size();
+    for (const CAbonne& contact : document.contacts)
+        estimate += storedSize(contact);
     ArchiveWriter ar;
+    ar.reserve(estimate);
     ar.writeString(QString::fromLatin1(Magic));
     ar.writeDword(FileVersion::Current);
     ar.writeDword(static_cast<quint32>(document.lists.size()));
@@ -126,7 +153,9 @@ QByteArray ContactFile::write(const ContactDocument& document)
 ContactFile::Result ContactFile::save(const QString& path, const ContactDocument& document)
 {
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    // The bytes are complete in memory: they go to the file directly, not through a copy in
+    // the device's own buffer.
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Result::CannotWrite;
     const QByteArray bytes = write(document);
     if (file.write(bytes) != bytes.size())

@@ -1,5 +1,6 @@
 #include "text/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -42,11 +43,32 @@ QString decode(QByteArrayView bytes)
 
 bool encodeTo(QStringView text, char* out)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = byteFor(text[i].unicode());
-        if (b < 0)
-            return false;
-        out[i] = static_cast<char>(b);
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of Latin-1 characters outside 0x80..0x9F are their own bytes: a block of them is
+        // copied without a branch per character, which the compiler does many at a time.
+        constexpr qsizetype Block = 16;
+        if (n - i >= Block) {
+            bool other = false;
+            for (qsizetype k = 0; k < Block; ++k) {
+                const char16_t c = in[i + k];
+                other |= c > 0xFF || char16_t(c - 0x80) < 0x20;
+                out[i + k] = static_cast<char>(c);
+            }
+            if (!other) {
+                i += Block;
+                continue;
+            }
+        }
+        const qsizetype end = std::min(n, i + Block);
+        for (; i < end; ++i) {
+            const int b = byteFor(in[i]);
+            if (b < 0)
+                return false;
+            out[i] = static_cast<char>(b);
+        }
     }
     return true;
 }
