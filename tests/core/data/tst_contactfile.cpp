@@ -294,6 +294,11 @@ private slots:
         QTest::newRow("polish") << QStringLiteral("Łukasz Żółć") << QByteArray::fromHex("fffeff0b");
         QTest::newRow("serbian 300") << QString(300, QChar(0x0416)) << QByteArray::fromHex("fffeffff2c01");
         QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QByteArray::fromHex("fffeff02");
+        // Long runs of Latin-1 are encoded in blocks: the character that forces the wide form may
+        // come right after a full block or in the middle of one.
+        QTest::newRow("after a block") << QString(16, u'a') + QStringLiteral("Ł") << QByteArray::fromHex("fffeff11");
+        QTest::newRow("inside a block") << QString(20, u'é') + QStringLiteral("Ł") + QString(11, u'c')
+                                        << QByteArray::fromHex("fffeff20");
     }
 
     void wideStrings()
