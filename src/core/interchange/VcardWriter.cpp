@@ -8,8 +8,16 @@
 #include "text/Cp1252.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
+
+#include <algorithm>
+#include <utility>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,7 +46,7 @@ bool isAscii(QStringView value)
 class CardText
 {
 public:
-    void raw(QByteArray bytes) { m_pieces.append({std::move(bytes), {}, {}, Kind::Raw}); }
+    void raw(QByteArray bytes) { m_pieces.append({std::move(bytes), {}, {}, Kind::Raw, {}}); }
     // "prefix:value" or "prefix;CHARSET=UTF-8:value"; the prefix is a literal of the writer.
     void property(QByteArrayView prefix, const QString& value) { add(prefix, value, Kind::Property); }
     // Notes that a 2.1 reader could not take back line by line go quoted-printable.
@@ -47,6 +55,10 @@ public:
     QByteArray bytes() const
     {
         QByteArray out;
+        qsizetype size = 0;
+        for (const Piece& piece : m_pieces)
+            size += piece.raw.size() + piece.prefix.size() + 32 + 3 * piece.value.size();
+        out.reserve(size);
         for (const Piece& piece : m_pieces) {
             if (piece.kind == Kind::Raw) {
                 out += piece.raw;
@@ -54,7 +66,7 @@ public:
             }
             std::optional<QByteArray> codePage;
             if (!m_utf8 || isAscii(piece.value))
-                codePage = codePageBytes(piece.value);
+                codePage = piece.codePage;
             out += piece.prefix;
             if (!codePage)
                 out += ";CHARSET=UTF-8";
@@ -79,13 +91,15 @@ private:
         QByteArrayView prefix;
         QString value;
         Kind kind;
+        std::optional<QByteArray> codePage; // the value's code-page bytes, taken once
     };
 
     void add(QByteArrayView prefix, const QString& value, Kind kind)
     {
-        if (!m_utf8 && !codePageBytes(value))
+        std::optional<QByteArray> codePage = codePageBytes(value);
+        if (!codePage)
             m_utf8 = true;
-        m_pieces.append({{}, prefix, value, kind});
+        m_pieces.append({{}, prefix, value, kind, std::move(codePage)});
     }
     static QByteArray quotedPrintable(QByteArrayView bytes);
 
@@ -116,6 +130,85 @@ QByteArray CardText::quotedPrintable(QByteArrayView bytes)
     }
     return out;
 }
+
+// A card file created only if its name is free. Thousands of cards are written in one export:
+// on Unix the file is made, written and closed with one call each, without the checks and
+// buffers of a QFile around every card.
+class NewFile
+{
+public:
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() { discard(); }
+
+    // False when the name is taken or cannot be created.
+    bool create(const QString& path)
+    {
+        discard();
+#if defined(Q_OS_UNIX)
+        const QByteArray name = QFile::encodeName(path);
+        do {
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (m_fd < 0 && errno == EINTR);
+        return m_fd >= 0;
+#else
+        m_file.setFileName(path);
+        return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+#endif
+    }
+
+    bool isOpen() const
+    {
+#if defined(Q_OS_UNIX)
+        return m_fd >= 0;
+#else
+        return m_file.isOpen();
+#endif
+    }
+
+    // Writes all the bytes and closes the file; false when any of it failed.
+    bool writeAndClose(QByteArrayView bytes)
+    {
+#if defined(Q_OS_UNIX)
+        bool ok = true;
+        qsizetype done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t got = ::write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (got > 0)
+                done += got;
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                ok = false;
+        }
+        // A failed close may be the first word of a failed write (a full disk over NFS).
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0 && ok;
+#else
+        const bool written = m_file.write(bytes.data(), bytes.size()) == bytes.size() && m_file.flush();
+        m_file.close();
+        return written && m_file.error() == QFileDevice::NoError;
+#endif
+    }
+
+private:
+    void discard()
+    {
+#if defined(Q_OS_UNIX)
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+#else
+        m_file.close();
+#endif
+    }
+
+#if defined(Q_OS_UNIX)
+    int m_fd = -1;
+#else
+    QFile m_file;
+#endif
+};
 
 // Notes go out as written, line breaks included, as long as a 2.1 reader puts every line back
 // into the note: a later line holding ':' (or the PGP marker) would start a property of its own,
@@ -254,8 +347,9 @@ QString VcardWriter::baseFileName(const CAbonne& contact)
     }
     if (base == QLatin1String(".") || base == QLatin1String(".."))
         base.replace(u'.', u'_');
-    // File names are limited to 255 bytes; leave room for " #65534.vcf".
-    while (base.toUtf8().size() > 240)
+    // File names are limited to 255 bytes; leave room for " #65534.vcf". A name of at most 80
+    // characters takes at most 240 bytes in UTF-8 and needs no counting.
+    while (base.size() > 80 && base.toUtf8().size() > 240)
         base.chop(1);
     return base;
 }
@@ -308,25 +402,19 @@ VcardWriter::Report VcardWriter::exportContacts(const QList<CAbonne>& contacts) 
         // tells which names are taken (also when another program takes one meanwhile).
         const QString base = baseFileName(contact);
         QString path;
-        QFile file;
-        bool opened = false;
+        NewFile file;
         for (int n = 1; n <= 65534; ++n) {
             path = n == 1 ? folder + base + QLatin1String(".vcf") : folder + base + QStringLiteral(" #%1.vcf").arg(n);
-            file.setFileName(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-                opened = true;
+            if (file.create(path))
                 break;
-            }
             if (!QFile::exists(path))
                 break; // not taken, yet it cannot be created
         }
-        if (!opened) {
+        if (!file.isOpen()) {
             report.messageId = 1084;
             return report;
         }
-        const bool written = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-        if (!written || file.error() != QFileDevice::NoError) {
+        if (!file.writeAndClose(bytes)) {
             QFile::remove(path);
             report.messageId = 1084;
             return report;
