@@ -4,15 +4,6 @@
 
 #include <QtEndian>
 
-bool ArchiveReader::take(qsizetype n)
-{
-    if (!m_ok || n < 0 || n > m_data.size() - m_pos) {
-        m_ok = false;
-        return false;
-    }
-    return true;
-}
-
 bool ArchiveReader::expect(quint64 count, qsizetype minSize)
 {
     if (!m_ok)
@@ -22,31 +13,6 @@ bool ArchiveReader::expect(quint64 count, qsizetype minSize)
         return false;
     }
     return true;
-}
-
-quint8 ArchiveReader::readByte()
-{
-    if (!take(1))
-        return 0;
-    return static_cast<quint8>(m_data[m_pos++]);
-}
-
-quint16 ArchiveReader::readWord()
-{
-    if (!take(2))
-        return 0;
-    const quint16 v = qFromLittleEndian<quint16>(m_data.data() + m_pos);
-    m_pos += 2;
-    return v;
-}
-
-quint32 ArchiveReader::readDword()
-{
-    if (!take(4))
-        return 0;
-    const quint32 v = qFromLittleEndian<quint32>(m_data.data() + m_pos);
-    m_pos += 4;
-    return v;
 }
 
 QByteArray ArchiveReader::readBytes(qsizetype n)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QtEndian>
 
 // Reads the little-endian archive encoding from bytes held in memory. Every read is checked
 // against the bytes that remain; the first short read puts the reader in a failed state in
@@ -22,9 +23,29 @@ public:
     // Call it before reserving room for a count read from the file.
     bool expect(quint64 count, qsizetype minSize);
 
-    quint8 readByte();
-    quint16 readWord();
-    quint32 readDword();
+    // Inline: a large file makes millions of these reads.
+    quint8 readByte()
+    {
+        if (!take(1))
+            return 0;
+        return static_cast<quint8>(m_data[m_pos++]);
+    }
+    quint16 readWord()
+    {
+        if (!take(2))
+            return 0;
+        const quint16 v = qFromLittleEndian<quint16>(m_data.data() + m_pos);
+        m_pos += 2;
+        return v;
+    }
+    quint32 readDword()
+    {
+        if (!take(4))
+            return 0;
+        const quint32 v = qFromLittleEndian<quint32>(m_data.data() + m_pos);
+        m_pos += 4;
+        return v;
+    }
     qint32 readInt32() { return static_cast<qint32>(readDword()); }
     QByteArray readBytes(qsizetype n);
     QByteArrayView peekBytes(qsizetype n) const;
@@ -41,7 +62,14 @@ public:
     void shareRepeatedStrings() { m_sharing = true; }
 
 private:
-    bool take(qsizetype n);
+    bool take(qsizetype n)
+    {
+        if (!m_ok || n < 0 || n > m_data.size() - m_pos) {
+            m_ok = false;
+            return false;
+        }
+        return true;
+    }
     quint64 readLength();
 
     QString decodeShared(QByteArrayView bytes);

@@ -107,11 +107,10 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
         return Result::Damaged;
     contacts.reserve(contactCount);
     LargeBlock::preferLargePages(contacts.data(), contacts.capacity() * qsizetype(sizeof(CAbonne)));
+    // Each contact is read in its place in the array, not moved there afterwards.
     for (quint32 i = 0; i < contactCount; ++i) {
-        CAbonne contact;
-        if (!contact.Serialize(ar, version, table))
+        if (!contacts.emplace_back().Serialize(ar, version, table))
             return Result::Damaged;
-        contacts.append(std::move(contact));
     }
     if (!ar.ok())
         return Result::Damaged;
