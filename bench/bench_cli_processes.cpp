@@ -154,6 +154,11 @@ int main(int argc, char** argv)
     }
     Collation::setLocaleName(QStringLiteral("french"));
     QTemporaryDir dir;
+    // With ZORVIK_BENCH_KEEP set the generated files stay for a profiler to run on.
+    if (qEnvironmentVariableIsSet("ZORVIK_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "files kept in " << dir.path() << '\n';
+    }
     // The program's settings go to the temporary folder, not the user's.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
 

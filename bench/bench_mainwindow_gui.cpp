@@ -1,6 +1,9 @@
 // Opens a contact file of 20000 contacts in the main window and prints how long the list takes
-// to show, and how long a sort by name takes. With --shots <folder> it also saves pictures of
-// the window at 1280x800 and at its smallest size, showing a small file.
+// to show, and how long a sort by name takes. It then starts itself as a program that opens a
+// file in its window and ends once the window is shown, with an empty file and with the large
+// one, and prints both times (start-up included, best of three) and their ratio. With --shots
+// <folder> it also saves pictures of the window at 1280x800 and at its smallest size, showing a
+// small file.
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"
@@ -12,11 +15,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -73,14 +78,47 @@ QString writeFile(const QString& path, int count)
     return path;
 }
 
+// The program started by showTimes(): the file opened in the window, the window shown, and the
+// end at once, as the time until the window appears is what is measured.
+int showOnce(const QString& path, const QString& settingsPath)
+{
+    SettingsStore settings(settingsPath);
+    CZorvikDlg window(settings);
+    if (!window.initialise(1, path))
+        return 1;
+    window.show();
+    QApplication::processEvents();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Best wall time, in milliseconds, of the program opening the file and showing its window.
+qint64 showTime(const QString& path, const QString& settingsPath)
+{
+    qint64 best = -1;
+    for (int round = 0; round < 3; ++round) {
+        QProcess child;
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-once"), path, settingsPath});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return -1;
+        const qint64 ms = timer.elapsed();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--show-once"))
+        return showOnce(args[2], args[3]);
     QTemporaryDir dir;
     QString shots;
-    const QStringList args = QApplication::arguments();
     const int at = int(args.indexOf(QStringLiteral("--shots")));
     if (at > 0 && at + 1 < args.size())
         shots = args[at + 1];
@@ -114,6 +152,19 @@ int main(int argc, char** argv)
         ContactFile::load(chooser.path, alone);
         std::printf("of which reading the file alone: %lld ms\n", qint64(timer.elapsed()));
         window.document().modified = false;
+    }
+    {
+        const QString empty = writeFile(dir.filePath(QStringLiteral("vide.zka")), 0);
+        const QString settingsPath = dir.filePath(QStringLiteral("show.ini"));
+        const qint64 emptyMs = showTime(empty, settingsPath);
+        const qint64 bigMs = showTime(chooser.path, settingsPath);
+        if (emptyMs <= 0 || bigMs <= 0) {
+            std::printf("the window could not be shown by a program of its own\n");
+        } else {
+            std::printf("window shown by a new program, empty file: %lld ms, 20000 contacts: %lld ms, "
+                        "ratio %.2f (goal 1.3)\n",
+                        emptyMs, bigMs, double(bigMs) / double(emptyMs));
+        }
     }
     if (!shots.isEmpty()) {
         chooser.path = writeFile(dir.filePath(QStringLiteral("petit.zka")), 12);
