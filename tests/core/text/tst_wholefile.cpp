@@ -26,6 +26,7 @@ private slots:
     void missingAndDirectory();
     void endlessDeviceStopsAtTheLimit();
     void readErrorIsReported();
+    void fileWithoutSizeIsReadToItsEnd();
     void smallFileDoesNotReserveTheLimit();
     void everyReaderRefusesOversizeFilesUnread_data();
     void everyReaderRefusesOversizeFilesUnread();
@@ -86,6 +87,16 @@ void TestWholeFile::readErrorIsReported()
         QSKIP("no /proc here");
     const WholeFile::Result result = WholeFile::read(QStringLiteral("/proc/self/mem"), 1 << 20);
     QCOMPARE(result.status, WholeFile::Status::ReadError);
+}
+
+void TestWholeFile::fileWithoutSizeIsReadToItsEnd()
+{
+    // The files of /proc report a size of 0 and still hold text.
+    if (!QFile::exists(QStringLiteral("/proc/version")))
+        QSKIP("no /proc here");
+    const WholeFile::Result result = WholeFile::read(QStringLiteral("/proc/version"), 1 << 20);
+    QVERIFY(result.ok());
+    QVERIFY(result.bytes.startsWith("Linux"));
 }
 
 void TestWholeFile::smallFileDoesNotReserveTheLimit()
