@@ -9,6 +9,8 @@
 #include "controls/CGfxListControl.h"
 #include "data/Collation.h"
 #include "data/ContactFile.h"
+#include "data/ContactFilePreload.h"
+#include "Features.h"
 #include "shell/CZorvikDlg.h"
 #include "shell/MainPanel.h"
 #include "common/FileChooser.h"
@@ -21,6 +23,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -84,6 +87,7 @@ int showOnce(const QString& path, const QString& settingsPath)
 {
     SettingsStore settings(settingsPath);
     CZorvikDlg window(settings);
+    registerAllFeatures(window.registry());
     if (!window.initialise(1, path))
         return 1;
     window.show();
@@ -113,6 +117,9 @@ qint64 showTime(const QString& path, const QString& settingsPath)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the file is read on another core from the start.
+    if (argc == 4 && std::strcmp(argv[1], "--show-once") == 0)
+        ContactFilePreload::start(QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--show-once"))
@@ -128,6 +135,7 @@ int main(int argc, char** argv)
     chooser.path = writeFile(dir.filePath(QStringLiteral("big.zka")), 20000);
     {
         CZorvikDlg window(settings, &chooser);
+        registerAllFeatures(window.registry());
         window.initialise(0, QString());
         window.show();
         QApplication::processEvents();
@@ -169,6 +177,7 @@ int main(int argc, char** argv)
     if (!shots.isEmpty()) {
         chooser.path = writeFile(dir.filePath(QStringLiteral("petit.zka")), 12);
         CZorvikDlg window(settings, &chooser);
+        registerAllFeatures(window.registry());
         window.initialise(1, chooser.path);
         window.show();
         window.selectContact(2);

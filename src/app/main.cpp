@@ -12,6 +12,8 @@
 #include "Features.h"
 #include "preferences/PreferencesFeature.h"
 #include "shell/CZorvikDlg.h"
+#include "data/ContactFilePreload.h"
+#include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
 #include "common/ZorvikIcons.h"
 
@@ -24,6 +26,17 @@
 
 int main(int argc, char** argv)
 {
+    // The file named on the command line is read on another core while the program starts and
+    // builds its window. The options of Qt itself are still among the arguments here; a name
+    // misread from them is never opened, so the window reads its file the usual way then.
+    {
+        QStringList raw;
+        for (int i = 1; i < argc; ++i)
+            raw.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLine early = CommandLine::parse(raw);
+        if (early.startMode != DocumentSession::StartNone)
+            ContactFilePreload::start(early.fileName);
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nordalune Software System"));
     QApplication::setApplicationName(StringTable::text(57344));

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "data/ContactFilePreload.h"
 #include "document/ContactFileInclusion.h"
 
 #include <QFileInfo>
@@ -111,7 +112,10 @@ DocumentSession::Outcome DocumentSession::openFile(const QString& path, bool ask
 
     ContactDocument loaded;
     ContactFile::Result result;
-    {
+    if (auto preloaded = ContactFilePreload::take(path)) {
+        loaded = std::move(*preloaded);
+        result = ContactFile::Result::Ok;
+    } else {
         BusyScope busy(m_prompts);
         result = ContactFile::load(path, loaded, m_conversion);
     }
