@@ -42,10 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (back < 0)
             std::abort();
         const CAbonne& second = again.contacts[back];
-        // A name holding ';' or a line break is no longer one field once written as 2.1.
-        const bool plainName = !first.name.contains(u';') && !first.firstName.contains(u';')
-            && !first.name.contains(u'\r') && !first.name.contains(u'\n') && !first.firstName.contains(u'\r')
-            && !first.firstName.contains(u'\n');
+        // A name holding ';' or a line break is no longer one field once written as 2.1, and a
+        // line holding "PGPfreeware" is read as the version line inside a key block, continuing
+        // the property before it.
+        const auto plain = [](const QString& text) {
+            return !text.contains(u';') && !text.contains(u'\r') && !text.contains(u'\n')
+                && !text.contains(QLatin1String("PGPfreeware"));
+        };
+        const bool plainName = plain(first.name) && plain(first.firstName);
         if (plainName && (second.name != first.name || second.firstName != first.firstName))
             std::abort();
     }
