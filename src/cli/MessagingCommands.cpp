@@ -10,6 +10,7 @@
 #include "messaging/MailingPlan.h"
 #include "messaging/MailingTransportSettings.h"
 #include "messaging/SmtpTransport.h"
+#include "text/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,15 +94,25 @@ bool chooseContacts(QStringList& args, const ContactDocument& document, QList<in
     return true;
 }
 
+// A message body is text typed by a person; anything near this size is not one.
+constexpr qint64 MaxBodySize = 16 * 1024 * 1024;
+
 bool readText(const QString& path, QString& text, QTextStream& err)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err << "zorvik-cli: " << path << ": " << f.errorString() << '\n';
+    const WholeFile::Result file = WholeFile::read(path, MaxBodySize);
+    switch (file.status) {
+    case WholeFile::Status::Ok:
+        text = QString::fromUtf8(file.bytes);
+        return true;
+    case WholeFile::Status::TooLarge:
+        Cli::report(err, path, QStringLiteral("fichier trop grand / file too large"));
         return false;
+    case WholeFile::Status::CannotOpen:
+    case WholeFile::Status::ReadError:
+        break;
     }
-    text = QString::fromUtf8(f.readAll());
-    return true;
+    Cli::report(err, path, QStringLiteral("fichier illisible / cannot be read"));
+    return false;
 }
 
 QString readPasswordLine()

@@ -171,6 +171,18 @@ private slots:
         QCOMPARE(SmtpTestServer::parse(script + QStringLiteral(".0.msg"))[u"subject"].toString(), QStringLiteral("Été"));
     }
 
+    void unreadableBodySendsNothing()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Run r = runCli(QStringList{QStringLiteral("mail"), m_file, QStringLiteral("--all"), QStringLiteral("--body"),
+                                         m_dir.filePath(QStringLiteral("absent.txt"))}
+                             + smtp(server.port()));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("absent.txt")), qPrintable(r.err));
+        QCOMPARE(server.count(), 0);
+    }
+
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");

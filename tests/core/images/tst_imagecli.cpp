@@ -1,7 +1,7 @@
+#include "CliRunner.h"
 #include "image_test_helper.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,15 +29,12 @@ private:
 
 int TestImageCli::run(const QStringList& args, QString* out, QString* err)
 {
-    QProcess process;
-    process.start(QStringLiteral(ZORVIK_CLI_PATH), QStringList{QStringLiteral("image")} + args);
-    if (!process.waitForFinished(30000))
-        return -1;
+    const CliRun result = runCli(QStringList{QStringLiteral("image")} + args);
     if (out)
-        *out = QString::fromUtf8(process.readAllStandardOutput());
+        *out = result.out;
     if (err)
-        *err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *err = result.err;
+    return result.exitCode;
 }
 
 void TestImageCli::initTestCase()

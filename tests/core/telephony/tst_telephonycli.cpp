@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "PseudoTerminal.h"
 
 #include <QtTest>
@@ -6,26 +7,6 @@ namespace {
 
 const QString kCli = QStringLiteral(ZORVIK_CLI_PATH);
 const QString kData = QStringLiteral(ZORVIK_SOURCE_DATA_DIR);
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(kCli, args);
-    Run run;
-    if (!process.waitForFinished(20000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 } // namespace
 
@@ -74,10 +55,10 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
         const QString ini = settingsFile(QStringLiteral("empty.ini"), QString());
-        const Run run =
+        const CliRun run =
             runCli(QStringList{QStringLiteral("compose"), QStringLiteral("--settings"), ini} + args);
         QCOMPARE(run.err, QString());
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, expected + u'\n');
     }
 
@@ -86,26 +67,26 @@ private slots:
         const QString ini = settingsFile(QStringLiteral("caller.ini"),
                                          QStringLiteral("[Settings]\nParamsTelPays=276\nParamsTelZone=030\n"
                                                         "ParamsTelInternational=\"0,\"\n"));
-        const Run run =
+        const CliRun run =
             runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini,
                     QStringLiteral("--countries"), kData + QStringLiteral("/Pays.zkp"),
                     QStringLiteral("--number"), QStringLiteral("23456789"), QStringLiteral("--zone"),
                     QStringLiteral("01"), QStringLiteral("--country"), QStringLiteral("250")});
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QStringLiteral("0,0033123456789\n"));
     }
 
     void composeErrors()
     {
         const QString ini = settingsFile(QStringLiteral("empty.ini"), QString());
-        Run run =
+        CliRun run =
             runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini, QStringLiteral("--number"),
                     QStringLiteral("1"), QStringLiteral("--country"), QStringLiteral("Atlantide")});
-        QCOMPARE(run.status, 2);
+        QCOMPARE(run.exitCode, 2);
         run = runCli({QStringLiteral("compose"), QStringLiteral("--settings"), ini,
                       QStringLiteral("--countries"), m_dir.filePath(QStringLiteral("missing.zkp")),
                       QStringLiteral("--number"), QStringLiteral("1")});
-        QCOMPARE(run.status, 1);
+        QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.startsWith(QStringLiteral("Erreur au chargement de la liste des pays.")));
     }
 
@@ -134,12 +115,12 @@ private slots:
     void dialErrors()
     {
         const QString ini = settingsFile(QStringLiteral("empty.ini"), QString());
-        Run run = runCli({QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
+        CliRun run = runCli({QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
                           QStringLiteral("/nonexistent/modem"), QStringLiteral("1")});
-        QCOMPARE(run.status, 1);
+        QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.startsWith(QStringLiteral("L'appel a échoué")));
         run = runCli({QStringLiteral("dial"), QStringLiteral("--settings"), ini});
-        QCOMPARE(run.status, 2);
+        QCOMPARE(run.exitCode, 2);
     }
 };
 
