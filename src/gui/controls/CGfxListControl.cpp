@@ -157,6 +157,11 @@ void CGfxListControl::setRows(QList<GfxRow> rows)
     m_model->setRows(std::move(rows));
 }
 
+void CGfxListControl::setPendingRows(const QList<qint64>& itemData, GfxListModel::CellSource source)
+{
+    m_model->setPendingRows(itemData, std::move(source));
+}
+
 void CGfxListControl::clearRows()
 {
     m_model->clearRows();

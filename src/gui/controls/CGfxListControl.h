@@ -46,6 +46,8 @@ public:
     // --- rows
     GfxListModel* gfxModel() const { return m_model; }
     void setRows(QList<GfxRow> rows);
+    // Rows by item data alone, their texts asked of the source when first needed.
+    void setPendingRows(const QList<qint64>& itemData, GfxListModel::CellSource source);
     void clearRows();
     int appendRow(const GfxRow& row);
     void setCellText(int row, int columnId, const QString& text);

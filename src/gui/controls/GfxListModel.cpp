@@ -57,9 +57,36 @@ void GfxListModel::setColumns(const QList<GfxColumnDef>& visibleDefs)
 
 void GfxListModel::setRows(QList<GfxRow> rows)
 {
+    m_source = {};
+    replaceRows(std::move(rows));
+}
+
+void GfxListModel::setPendingRows(const QList<qint64>& itemData, CellSource source)
+{
+    QList<GfxRow> rows(itemData.size());
+    for (qsizetype r = 0; r < itemData.size(); ++r) {
+        rows[r].itemData = itemData[r];
+        rows[r].pending = true;
+    }
+    m_source = std::move(source);
+    replaceRows(std::move(rows));
+}
+
+void GfxListModel::replaceRows(QList<GfxRow> rows)
+{
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+const QStringList& GfxListModel::cellsOf(int r) const
+{
+    GfxRow& row = m_rows[r];
+    if (row.pending) {
+        row.cells = m_source ? m_source(row.itemData) : QStringList();
+        row.pending = false;
+    }
+    return row.cells;
 }
 
 void GfxListModel::clearRows()
@@ -80,6 +107,7 @@ void GfxListModel::setCellText(int r, int columnId, const QString& text)
 {
     if (r < 0 || r >= m_rows.size() || columnId < 0)
         return;
+    cellsOf(r);
     auto& cells = m_rows[r].cells;
     while (cells.size() <= columnId)
         cells.append(QString());
@@ -91,9 +119,10 @@ void GfxListModel::setCellText(int r, int columnId, const QString& text)
 
 QString GfxListModel::cellText(int r, int columnId) const
 {
-    if (r < 0 || r >= m_rows.size() || columnId < 0 || columnId >= m_rows[r].cells.size())
+    if (r < 0 || r >= m_rows.size() || columnId < 0)
         return {};
-    return m_rows[r].cells[columnId];
+    const QStringList& cells = cellsOf(r);
+    return columnId < cells.size() ? cells[columnId] : QString();
 }
 
 void GfxListModel::sortRows(int columnId, int sortKind, Qt::SortOrder order)
@@ -126,7 +155,7 @@ void GfxListModel::sortRows(int columnId, int sortKind, Qt::SortOrder order)
     sorted.reserve(m_rows.size());
     for (int r : perm)
         sorted.append(std::move(m_rows[r]));
-    setRows(std::move(sorted));
+    replaceRows(std::move(sorted));
 }
 
 int GfxListModel::rowCount(const QModelIndex& parent) const

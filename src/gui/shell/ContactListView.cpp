@@ -132,11 +132,13 @@ void ContactListView::refill()
     options.now = m_clock.now();
     const QList<int> indices = ContactFilter::rows(doc, options);
 
-    QList<GfxRow> rows;
-    rows.reserve(indices.size());
-    for (int index : indices)
-        rows.append({index, ListRows::contact(doc.contacts[index], m_alarmView, options.now)});
-    m_contacts->setRows(std::move(rows));
+    // A file of thousands of contacts shows at once: a row's texts are made when it is first
+    // shown or sorted, from the contact at that index then.
+    const QList<qint64> items(indices.begin(), indices.end());
+    m_contacts->setPendingRows(items, [&session = m_session, alarmView = m_alarmView, now = options.now](qint64 index) {
+        const auto& contacts = session.document().contacts;
+        return index >= 0 && index < contacts.size() ? ListRows::contact(contacts[index], alarmView, now) : QStringList();
+    });
     m_contacts->reapplySort();
     emit refilled();
 }
