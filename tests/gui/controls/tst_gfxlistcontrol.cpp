@@ -46,6 +46,16 @@ QList<GfxRow> sampleRows()
     };
 }
 
+// The same rows given by item data alone, their texts asked of a source.
+void setPendingSampleRows(CGfxListControl& list)
+{
+    const QList<GfxRow> rows = sampleRows();
+    QList<qint64> items;
+    for (const GfxRow& row : rows)
+        items.append(row.itemData);
+    list.setPendingRows(items, [rows](qint64 item) { return rows[item].cells; });
+}
+
 QList<qint64> order(const CGfxListControl& list)
 {
     QList<qint64> data;
@@ -91,6 +101,46 @@ private slots:
         list.setRows(sampleRows());
         list.reapplySort();
         QCOMPARE(order(list), expected);
+        // Rows whose texts are made on demand sort the same way.
+        setPendingSampleRows(list);
+        list.reapplySort();
+        QCOMPARE(order(list), expected);
+        QCOMPARE(list.gfxModel()->cellText(0, 2), sampleRows()[expected[0]].cells[2]);
+    }
+
+    void pendingRowsAskOnlyForWhatIsNeeded()
+    {
+        CGfxListControl list;
+        declareContacts(list);
+        list.resize(400, 200);
+        int asked = 0;
+        QList<qint64> items;
+        for (qint64 i = 0; i < 5000; ++i)
+            items.append(i);
+        // Record 7 is gone: its row shows empty until the list is filled again.
+        list.setPendingRows(items, [&asked](qint64 item) {
+            ++asked;
+            return item == 7 ? QStringList()
+                             : QStringList{{}, QStringLiteral("0"), QStringLiteral("Nom %1").arg(item),
+                                           QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Ville")};
+        });
+        QCOMPARE(list.rowCount(), 5000);
+        QCOMPARE(asked, 0);
+        QCOMPARE(list.gfxModel()->cellText(42, 2), QStringLiteral("Nom 42"));
+        QCOMPARE(asked, 1);
+        QCOMPARE(list.gfxModel()->cellText(42, 5), QStringLiteral("Ville"));
+        QCOMPARE(asked, 1); // asked once per row
+        QCOMPARE(list.gfxModel()->cellText(7, 2), QString());
+        // A cell set on a row not yet shown keeps the row's other texts.
+        list.setCellText(9, 5, QStringLiteral("Lyon"));
+        QCOMPARE(list.gfxModel()->cellText(9, 2), QStringLiteral("Nom 9"));
+        QCOMPARE(list.gfxModel()->cellText(9, 5), QStringLiteral("Lyon"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(asked < 200); // the rows on screen, not the 5000
+        QVERIFY(list.sortBy(2, Qt::DescendingOrder));
+        QCOMPARE(asked, 5000);
+        QCOMPARE(list.gfxModel()->cellText(0, 2), QStringLiteral("Nom 999"));
     }
 
     void unsortableColumnsAndListsStayInRecordOrder()
