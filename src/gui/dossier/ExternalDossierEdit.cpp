@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "common/ModalGuard.h"
+#include "text/WholeFile.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -23,6 +24,9 @@
 #include <algorithm>
 
 namespace {
+
+// A dossier is a letter or a report; a saved file beyond this is not one to put in a contact.
+constexpr qint64 MaxSavedSize = 256LL * 1024 * 1024;
 
 bool isLibreOffice(const QString& program)
 {
@@ -147,9 +151,12 @@ ExternalDossierEdit::Result ExternalDossierEdit::run(QWidget* parent, const QStr
         result.status = Status::Unchanged;
         return result;
     }
-    QFile saved(path);
-    if (saved.open(QIODevice::ReadOnly))
-        result.bytes = saved.readAll();
+    // What the program saved and cannot be read back is a failure the user hears of, never
+    // taken for an edit closed without saving.
+    WholeFile::Result saved = WholeFile::read(path, MaxSavedSize);
+    if (!saved.ok())
+        return result;
+    result.bytes = std::move(saved.bytes);
     result.status = result.bytes.isEmpty() ? Status::Unchanged : Status::Changed;
     return result;
 }

@@ -10,12 +10,12 @@
 #include "messaging/SmtpTransport.h"
 #include "secrets/SecretStore.h"
 #include "text/Cp1252.h"
+#include "text/WholeFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -76,10 +76,14 @@ QString fileFilter(int id)
 // A signature in UTF-8, or else in the code page of files written on Windows.
 QString readSignature(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // A signature is a few lines; a file far beyond that is not one.
+    constexpr qint64 MaxSignatureSize = 1024 * 1024;
+    if (path.isEmpty())
         return {};
-    const QByteArray bytes = file.readAll();
+    const WholeFile::Result file = WholeFile::read(path, MaxSignatureSize);
+    if (!file.ok())
+        return {};
+    const QByteArray& bytes = file.bytes;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString signature = utf8.decode(bytes);
     if (utf8.hasError())

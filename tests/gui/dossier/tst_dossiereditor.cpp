@@ -108,6 +108,8 @@ private slots:
     void externalEditorArgumentsAreNotShellText();
     void externalEditorWindowWaits();
     void externalEditorCommand();
+    void externalEditorResult_data();
+    void externalEditorResult();
 
 private:
     QString script(const QString& name, const QString& body);
@@ -629,6 +631,42 @@ void TestDossierEditor::externalEditorCommand()
     // A profile the user gave is kept.
     const QStringList own = ExternalDossierEdit::command(QStringLiteral("soffice -env:UserInstallation=file:///x"), file, QStringLiteral("/p"));
     QCOMPARE(own.filter(QStringLiteral("-env:")).size(), 1);
+}
+
+void TestDossierEditor::externalEditorResult_data()
+{
+    QTest::addColumn<QString>("script"); // what the "word processor" does to the file $1
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    using S = ExternalDossierEdit::Status;
+    QTest::newRow("saved") << R"(printf '{\\rtf1 Bonjour}' > "$1")" << int(S::Changed) << QByteArray("{\\rtf1 Bonjour}");
+    QTest::newRow("closed without saving") << "true" << int(S::Unchanged) << QByteArray();
+    QTest::newRow("saved empty") << R"(: > "$1")" << int(S::Unchanged) << QByteArray();
+    // Saved where it cannot be read back: the user hears of it instead of losing the edit quietly.
+    QTest::newRow("not readable back") << R"(rm -f "$1"; mkdir "$1"; echo "$1" > "$0.made")" << int(S::Failed)
+                                       << QByteArray();
+}
+
+void TestDossierEditor::externalEditorResult()
+{
+    QFETCH(QString, script);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("editeur"));
+    {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ExternalDossierEdit::Result result =
+        ExternalDossierEdit::run(nullptr, program, QByteArrayLiteral("{\\rtf1 Avant}"));
+    QFile made(program + QStringLiteral(".made"));
+    if (made.open(QIODevice::ReadOnly))
+        QDir(QString::fromLocal8Bit(made.readAll().trimmed())).removeRecursively();
+    QCOMPARE(int(result.status), status);
+    QCOMPARE(result.bytes, bytes);
 }
 
 QTEST_MAIN(TestDossierEditor)
