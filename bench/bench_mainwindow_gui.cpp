@@ -12,7 +12,9 @@
 #include "data/ContactFilePreload.h"
 #include "Features.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/ContactListView.h"
 #include "shell/MainPanel.h"
+#include "shell/TabPages.h"
 #include "common/FileChooser.h"
 
 #include <QApplication>
@@ -145,11 +147,11 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const qint64 openMs = timer.elapsed();
         timer.restart();
-        window.panel()->contactList()->sortBy(2, Qt::DescendingOrder);
+        window.panel()->listView().list()->sortBy(2, Qt::DescendingOrder);
         QApplication::processEvents();
         const qint64 sortMs = timer.elapsed();
         std::printf("open 20000 contacts and show the list: %lld ms (%d rows)\n", openMs,
-                    window.panel()->contactList()->rowCount());
+                    window.panel()->listView().list()->rowCount());
         std::printf("sort 20000 rows by name, descending: %lld ms\n", sortMs);
         timer.restart();
         window.refillContactList();
@@ -186,7 +188,7 @@ int main(int argc, char** argv)
         window.resize(1280, 800);
         QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/zorvik-1280.png"));
-        window.panel()->tabs()->setCurrentIndex(1);
+        window.panel()->pages().tabs()->setCurrentIndex(1);
         QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/zorvik-1280-adresses.png"));
         std::printf("pictures saved in %s\n", qPrintable(shots));

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -149,64 +148,4 @@ void MainPanel::selectAllIn(QWidget* focus)
         m_list->list()->selectAllRows();
     else if (!m_pages->selectAllIn(focus))
         m_contact->selectAllIn(focus);
-}
-
-CGfxListControl* MainPanel::contactList() const
-{
-    return m_list->list();
-}
-
-CGfxListControl* MainPanel::phoneList() const
-{
-    return m_pages->phones();
-}
-
-QComboBox* MainPanel::listFilter() const
-{
-    return m_list->filter();
-}
-
-QLineEdit* MainPanel::titleField() const
-{
-    return m_contact->title();
-}
-
-QLineEdit* MainPanel::professionField() const
-{
-    return m_contact->profession();
-}
-
-QLineEdit* MainPanel::companyField() const
-{
-    return m_contact->company();
-}
-
-QLineEdit* MainPanel::serviceField() const
-{
-    return m_contact->service();
-}
-
-QPlainTextEdit* MainPanel::notesField() const
-{
-    return m_contact->notes();
-}
-
-QTabWidget* MainPanel::tabs() const
-{
-    return m_pages->tabs();
-}
-
-QComboBox* MainPanel::keyTitles() const
-{
-    return m_pages->keyTitles();
-}
-
-QPlainTextEdit* MainPanel::keyText() const
-{
-    return m_pages->keyText();
-}
-
-QPushButton* MainPanel::keyButton(int index) const
-{
-    return m_pages->keyButton(index);
 }

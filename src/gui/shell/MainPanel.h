@@ -10,11 +10,6 @@ class Clock;
 class ContactListView;
 class ContactPanel;
 class DocumentSession;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
 class SettingsStore;
 class TabPages;
 struct CommandState;
@@ -32,6 +27,7 @@ public:
     // The names under which the five lists keep their column layouts.
     static const QStringList& listNames();
 
+    // The parts, whose controls tests reach.
     ContactListView& listView() const { return *m_list; }
     ContactPanel& contactPanel() const { return *m_contact; }
     TabPages& pages() const { return *m_pages; }
@@ -46,20 +42,6 @@ public:
     void describe(CommandState& state) const;
     // Ctrl+A in whichever list or field has the focus.
     void selectAllIn(QWidget* focus);
-
-    // --- the controls, for tests
-    CGfxListControl* contactList() const;
-    CGfxListControl* phoneList() const;
-    QComboBox* listFilter() const;
-    QLineEdit* titleField() const;
-    QLineEdit* professionField() const;
-    QLineEdit* companyField() const;
-    QLineEdit* serviceField() const;
-    QPlainTextEdit* notesField() const;
-    QTabWidget* tabs() const;
-    QComboBox* keyTitles() const;
-    QPlainTextEdit* keyText() const;
-    QPushButton* keyButton(int index) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

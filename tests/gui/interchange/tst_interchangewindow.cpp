@@ -11,6 +11,7 @@
 #include "interchange/VcardReader.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/ContactListView.h"
 #include "shell/MainPanel.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ private slots:
     {
         auto window = WindowFixture::openWindow(*m_settings, m_chooser, m_clock,
                                                 WindowFixture::writeSmallFile(path(QStringLiteral("petit.zka"))));
-        CGfxListControl* list = window->panel()->contactList();
+        CGfxListControl* list = window->panel()->listView().list();
         window->selectContact(0);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);

@@ -11,7 +11,9 @@
 #include "search/SearchWindow.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/ContactListView.h"
 #include "shell/MainPanel.h"
+#include "shell/TabPages.h"
 #include "common/CommandTable.h"
 #include "Features.h"
 
@@ -57,7 +59,7 @@ private:
     static QStringList shownNames(const CZorvikDlg& window)
     {
         QStringList names;
-        CGfxListControl* list = window.panel()->contactList();
+        CGfxListControl* list = window.panel()->listView().list();
         for (int r = 0; r < list->rowCount(); ++r)
             names.append(list->gfxModel()->cellText(r, 2));
         return names;
@@ -92,11 +94,11 @@ private slots:
         window->updateCommandStates();
         QVERIFY(!window->action(Cmd::NewSubItem)->isEnabled());
         window->selectContact(indexOf(*window, QStringLiteral("Moreau")));
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         window->updateCommandStates();
         QVERIFY(window->action(Cmd::NewSubItem)->isEnabled());
         QVERIFY(!window->action(Cmd::EditSubItem)->isEnabled()); // no phone yet
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabDossier);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabDossier);
         window->updateCommandStates();
         QVERIFY(!window->action(Cmd::NewSubItem)->isEnabled());
         closeClean(*window);
@@ -108,7 +110,7 @@ private slots:
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         QVERIFY(moreau >= 0);
         window->selectContact(moreau);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         QVERIFY(!window->windowTitle().endsWith(QStringLiteral(" *")));
 
         ModalDriver::whenModal(QStringLiteral("CEditionTelephoneDlg"), [&](QWidget* w) {
@@ -123,8 +125,8 @@ private slots:
         QCOMPARE(contact.phones[0].number, QStringLiteral("0612345678"));
         QVERIFY(window->session().isModified());
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
-        QCOMPARE(window->panel()->phoneList()->rowCount(), 1);
-        QCOMPARE(window->panel()->phoneList()->focusedRow(), 0);
+        QCOMPARE(window->panel()->pages().phones()->rowCount(), 1);
+        QCOMPARE(window->panel()->pages().phones()->focusedRow(), 0);
 
         // "No" keeps the phone, "Yes" removes it.
         window->updateCommandStates();
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(window->runCommand(Cmd::DeleteSubItems));
         QVERIFY(!ModalDriver::modalTimedOut());
         QCOMPARE(window->document().contacts[moreau].phones.size(), 0);
-        QCOMPARE(window->panel()->phoneList()->rowCount(), 0);
+        QCOMPARE(window->panel()->pages().phones()->rowCount(), 0);
         closeClean(*window);
     }
 
@@ -151,12 +153,12 @@ private slots:
             contact.phones.append(phone);
         }
         window->selectContact(martin);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
-        window->panel()->phoneList()->selectRow(0);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->pages().phones()->selectRow(0);
         QVERIFY(window->runCommand(Cmd::SubItemDown));
         QCOMPARE(window->document().contacts[martin].phones[1].number, QStringLiteral("01"));
-        QCOMPARE(window->panel()->phoneList()->focusedRow(), 1);
-        window->panel()->phoneList()->selectRow(2);
+        QCOMPARE(window->panel()->pages().phones()->focusedRow(), 1);
+        window->panel()->pages().phones()->selectRow(2);
         window->updateCommandStates();
         QVERIFY(window->runCommand(Cmd::SubItemDown)); // the last row stays where it is
         QCOMPARE(window->document().contacts[martin].phones[2].number, QStringLiteral("03"));
@@ -169,24 +171,24 @@ private slots:
         auto window = openFixture(QStringLiteral("cles.zka"));
         const int dubois = indexOf(*window, QStringLiteral("Dubois"));
         window->selectContact(dubois);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
         window->updateCommandStates();
-        QVERIFY(window->panel()->keyButton(0)->isEnabled());
-        QVERIFY(!window->panel()->keyButton(1)->isEnabled()); // no key yet
+        QVERIFY(window->panel()->pages().keyButton(0)->isEnabled());
+        QVERIFY(!window->panel()->pages().keyButton(1)->isEnabled()); // no key yet
         ModalDriver::whenModal(QStringLiteral("CIntituleCleDlg"), [&](QWidget* w) {
             auto* dialog = static_cast<CIntituleCleDlg*>(w);
             typeInto(dialog->titleEdit(), QStringLiteral("Banque"));
             ModalDriver::clickOk(dialog);
         });
-        QTest::mouseClick(window->panel()->keyButton(0), Qt::LeftButton);
+        QTest::mouseClick(window->panel()->pages().keyButton(0), Qt::LeftButton);
         QVERIFY(!ModalDriver::modalTimedOut());
         QCOMPARE(window->document().contacts[dubois].keys.size(), 1);
-        QCOMPARE(window->panel()->keyTitles()->currentText(), QStringLiteral("Banque"));
+        QCOMPARE(window->panel()->pages().keyTitles()->currentText(), QStringLiteral("Banque"));
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
-        QVERIFY(window->panel()->keyButton(2)->isEnabled());
+        QVERIFY(window->panel()->pages().keyButton(2)->isEnabled());
 
         // The secret is stored when its field loses the focus.
-        QPlainTextEdit* secret = window->panel()->keyText();
+        QPlainTextEdit* secret = window->panel()->pages().keyText();
         QVERIFY(!secret->isReadOnly());
         secret->setFocus();
         QTest::keyClicks(secret, QStringLiteral("1234"));
@@ -196,11 +198,11 @@ private slots:
         QCOMPARE(window->document().contacts[dubois].keys[0].secret, QStringLiteral("1234"));
 
         ModalDriver::answer(QStringLiteral("prompt1044"), true);
-        QTest::mouseClick(window->panel()->keyButton(2), Qt::LeftButton);
+        QTest::mouseClick(window->panel()->pages().keyButton(2), Qt::LeftButton);
         QVERIFY(!ModalDriver::modalTimedOut());
         QVERIFY(window->document().contacts[dubois].keys.isEmpty());
-        QCOMPARE(window->panel()->keyTitles()->count(), 0);
-        QVERIFY(!window->panel()->keyButton(2)->isEnabled());
+        QCOMPARE(window->panel()->pages().keyTitles()->count(), 0);
+        QVERIFY(!window->panel()->pages().keyButton(2)->isEnabled());
         closeClean(*window);
     }
 
@@ -221,7 +223,7 @@ private slots:
     void searchWindowFiltersTheList()
     {
         auto window = openFixture(QStringLiteral("chercher.zka"));
-        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), 5);
         QVERIFY(window->runCommand(Cmd::Search));
         auto* search = window->findChild<SearchWindow*>();
         QVERIFY(search);
@@ -238,7 +240,7 @@ private slots:
         QVERIFY(window->runCommand(Cmd::Search));
         QVERIFY(!search->isOpen());
         QVERIFY(!window->isSearchView());
-        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), 5);
         closeClean(*window);
     }
 

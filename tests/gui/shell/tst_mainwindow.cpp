@@ -6,6 +6,8 @@
 #include "document/DocumentFeature.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/ContactListView.h"
+#include "shell/ContactPanel.h"
 #include "shell/MainPanel.h"
 #include "Features.h"
 
@@ -44,7 +46,7 @@ private:
     QStringList shownNames(const CZorvikDlg& window) const
     {
         QStringList names;
-        CGfxListControl* list = window.panel()->contactList();
+        CGfxListControl* list = window.panel()->listView().list();
         for (int r = 0; r < list->rowCount(); ++r)
             names.append(list->gfxModel()->cellText(r, 2));
         return names;
@@ -82,7 +84,7 @@ private slots:
         m_chooser.answers = {file};
         QVERIFY(window->runCommand(57601));
         QCOMPARE(window->windowTitle(), QStringLiteral("Zorvik - petit.zka"));
-        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), 5);
         QCOMPARE(window->countLabel()->text(), QStringLiteral(" Abonnés: 5 "));
         QVERIFY(window->action(57616)->isVisible());
         QVERIFY(window->action(57616)->text().startsWith(QStringLiteral("&1 ")));
@@ -95,7 +97,7 @@ private slots:
 
         // Save writes to the same file without asking.
         window->selectContact(0);
-        window->panel()->professionField()->setText(QStringLiteral("Chef"));
+        window->panel()->contactPanel().profession()->setText(QStringLiteral("Chef"));
         window->commitPendingEdits();
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
         QVERIFY(window->runCommand(57603));
@@ -126,8 +128,8 @@ private slots:
         QFile::remove(target);
         auto window = makeWindow(1, file);
         window->selectContact(1);
-        window->panel()->notesField()->setFocus();
-        window->panel()->notesField()->setPlainText(QStringLiteral("changé"));
+        window->panel()->contactPanel().notes()->setFocus();
+        window->panel()->contactPanel().notes()->setPlainText(QStringLiteral("changé"));
         window->commitPendingEdits();
         QVERIFY(window->session().isModified());
         // "Nouveau" after a change asks first; Yes saves through the save dialog of a file
@@ -138,7 +140,7 @@ private slots:
         WindowFixture::answerNextMessageBox(QMessageBox::StandardButton(button), &asked);
         window->runCommand(57600);
         QCOMPARE(asked, QStringLiteral("Le fichier en cours n'est pas sauvé.\nDésirez-vous l'enregistrer sur disque?"));
-        QCOMPARE(window->panel()->contactList()->rowCount(), replaced ? 0 : 5);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), replaced ? 0 : 5);
         QCOMPARE(QFile::exists(target), saved);
         QCOMPARE(window->session().isModified(), !replaced);
         closeClean(*window);
@@ -148,7 +150,7 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("filtre.zka")));
         auto window = makeWindow(1, file);
-        QComboBox* combo = window->panel()->listFilter();
+        QComboBox* combo = window->panel()->listView().filter();
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QStringLiteral("<Tous les abonnés>"));
         window->selectContact(3); // Moreau Sophie, a member of "Amis"
@@ -160,7 +162,7 @@ private slots:
         QCOMPARE(window->countLabel()->text(), QStringLiteral(" Abonnés: 2 "));
         QCOMPARE(window->document().contacts[window->currentContact()].name, current);
         QTest::keyClick(combo, Qt::Key_Up);
-        QCOMPARE(window->panel()->contactList()->rowCount(), 5);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), 5);
         closeClean(*window);
     }
 
@@ -168,12 +170,12 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("frappe.zka")));
         auto window = makeWindow(1, file);
-        CGfxListControl* list = window->panel()->contactList();
+        CGfxListControl* list = window->panel()->listView().list();
         list->setFocus();
         auto currentName = [&] { return window->document().contacts[window->currentContact()].name; };
         QTest::keyClick(list, Qt::Key_M);
         QCOMPARE(currentName(), QStringLiteral("Martin"));
-        QCOMPARE(window->panel()->titleField()->text(), QStringLiteral("Martin Jean"));
+        QCOMPARE(window->panel()->contactPanel().title()->text(), QStringLiteral("Martin Jean"));
         QTest::keyClick(list, Qt::Key_M);
         QCOMPARE(currentName(), QStringLiteral("Mercier"));
         QTest::keyClick(list, Qt::Key_M);
@@ -191,14 +193,14 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("tout.zka")));
         auto window = makeWindow(1, file);
-        CGfxListControl* list = window->panel()->contactList();
+        CGfxListControl* list = window->panel()->listView().list();
         window->selectContact(0);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(list->selectedRows().size(), 5);
 
         window->selectContact(0);
-        QPlainTextEdit* notes = window->panel()->notesField();
+        QPlainTextEdit* notes = window->panel()->contactPanel().notes();
         notes->setFocus();
         QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(notes->textCursor().selectedText(), notes->toPlainText());
@@ -249,7 +251,7 @@ private slots:
         int nameWidth = 0;
         {
             auto window = makeWindow();
-            CGfxListControl* list = window->panel()->contactList();
+            CGfxListControl* list = window->panel()->listView().list();
             list->setVisibleColumns({0, 2, 7, 4}); // "Annotation" hidden, "Civilité" moved up
             list->buildColumns();
             list->header()->resizeSection(1, 150);
@@ -259,7 +261,7 @@ private slots:
         }
         QVERIFY(m_settings->hasSection(QStringLiteral("GfxLists/AbonneList")));
         auto again = makeWindow();
-        CGfxListControl* list = again->panel()->contactList();
+        CGfxListControl* list = again->panel()->listView().list();
         QCOMPARE(list->columnSet().visible(), visible);
         QCOMPARE(list->header()->sectionSize(list->displayPosOf(2)), nameWidth);
         QCOMPARE(list->gfxModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -279,7 +281,7 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("tri.zka")));
         auto window = makeWindow(1, file);
-        CGfxListControl* list = window->panel()->contactList();
+        CGfxListControl* list = window->panel()->listView().list();
         QVERIFY(list->sortBy(2, Qt::DescendingOrder));
         const QStringList expected{QStringLiteral("Petit Anne"), QStringLiteral("Moreau Sophie"),
                                    QStringLiteral("Mercier Paul"), QStringLiteral("Martin Jean"),
@@ -296,17 +298,17 @@ private slots:
         auto window = makeWindow();
         QApplication::processEvents();
         const QSize panel = window->panel()->size();
-        const int listWidth = window->panel()->contactList()->width();
-        const int notesWidth = window->panel()->notesField()->width();
-        const int lineHeight = window->panel()->professionField()->height();
+        const int listWidth = window->panel()->listView().list()->width();
+        const int notesWidth = window->panel()->contactPanel().notes()->width();
+        const int lineHeight = window->panel()->contactPanel().profession()->height();
         window->resize(window->width() + panel.width(), window->height() * 2);
         QApplication::processEvents();
         QCOMPARE(window->panel()->width(), panel.width() * 2);
-        QVERIFY(qAbs(window->panel()->contactList()->width() - 2 * listWidth) <= 1);
-        QVERIFY(qAbs(window->panel()->notesField()->width() - 2 * notesWidth) <= 1);
-        QVERIFY(window->panel()->notesField()->height() > lineHeight * 2);
-        for (QLineEdit* field : {window->panel()->titleField(), window->panel()->professionField(), window->panel()->companyField(),
-                                 window->panel()->serviceField()})
+        QVERIFY(qAbs(window->panel()->listView().list()->width() - 2 * listWidth) <= 1);
+        QVERIFY(qAbs(window->panel()->contactPanel().notes()->width() - 2 * notesWidth) <= 1);
+        QVERIFY(window->panel()->contactPanel().notes()->height() > lineHeight * 2);
+        for (QLineEdit* field : {window->panel()->contactPanel().title(), window->panel()->contactPanel().profession(), window->panel()->contactPanel().company(),
+                                 window->panel()->contactPanel().service()})
             QCOMPARE(field->height(), lineHeight);
         window->resize(10, 10); // never smaller than at creation
         QCOMPARE(window->size(), window->minimumSize());
@@ -333,7 +335,7 @@ private slots:
         QCOMPARE(ContactFile::save(file, doc), ContactFile::Result::Ok);
         auto window = makeWindow(2, file);
         QVERIFY(window->isAlarmView());
-        QCOMPARE(window->panel()->contactList()->rowCount(), 1);
+        QCOMPARE(window->panel()->listView().list()->rowCount(), 1);
         QCOMPARE(window->session().recentFiles().value(0), QFileInfo(file).absoluteFilePath());
         closeClean(*window);
     }
@@ -375,7 +377,7 @@ private slots:
     {
         const QString file = WindowFixture::writeSmallFile(path(QStringLiteral("impr.zka")));
         auto window = makeWindow(1, file);
-        CGfxListControl* list = window->panel()->contactList();
+        CGfxListControl* list = window->panel()->listView().list();
         const QRect cell = list->visualRect(list->gfxModel()->index(0, list->displayPosOf(1)));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         const int index = int(list->itemData(0));

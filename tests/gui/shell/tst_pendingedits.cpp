@@ -10,7 +10,10 @@
 #include "controls/CGfxListControl.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/ContactListView.h"
+#include "shell/ContactPanel.h"
 #include "shell/MainPanel.h"
+#include "shell/TabPages.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -74,8 +77,8 @@ private slots:
         auto window = openFixture(QStringLiteral("f8.zka"));
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         window->selectContact(moreau);
-        typeInto(window->panel()->professionField(), QStringLiteral("Pilote"));
-        QTest::keyClick(window->panel()->professionField(), Qt::Key_F8);
+        typeInto(window->panel()->contactPanel().profession(), QStringLiteral("Pilote"));
+        QTest::keyClick(window->panel()->contactPanel().profession(), Qt::Key_F8);
         QVERIFY(window->isAlarmView());
         QCOMPARE(window->document().contacts[moreau].profession, QStringLiteral("Pilote"));
         QVERIFY(window->session().isModified());
@@ -89,18 +92,18 @@ private slots:
         const int dubois = indexOf(*window, QStringLiteral("Dubois"));
         window->selectContact(dubois);
         window->updateCommandStates();
-        typeInto(window->panel()->companyField(), QStringLiteral("Fournil SA"));
+        typeInto(window->panel()->contactPanel().company(), QStringLiteral("Fournil SA"));
         bool shown = false;
         ModalDriver::whenModal(QStringLiteral("CEditionAbonneDlg"), [&shown](QWidget* w) {
             shown = true;
             ModalDriver::clickOk(w);
         });
-        QTest::keyClick(window->panel()->companyField(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(window->panel()->contactPanel().company(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(shown);
         QVERIFY(!ModalDriver::modalTimedOut());
         const int index = indexOf(*window, QStringLiteral("Dubois"));
         QCOMPARE(window->document().contacts[index].company, QStringLiteral("Fournil SA"));
-        QCOMPARE(window->panel()->companyField()->text(), QStringLiteral("Fournil SA"));
+        QCOMPARE(window->panel()->contactPanel().company()->text(), QStringLiteral("Fournil SA"));
         closeClean(*window);
     }
 
@@ -109,8 +112,8 @@ private slots:
         auto window = openFixture(QStringLiteral("f3.zka"));
         const int petit = indexOf(*window, QStringLiteral("Petit"));
         window->selectContact(petit);
-        typeInto(window->panel()->serviceField(), QStringLiteral("Urgences"));
-        QTest::keyClick(window->panel()->serviceField(), Qt::Key_F3);
+        typeInto(window->panel()->contactPanel().service(), QStringLiteral("Urgences"));
+        QTest::keyClick(window->panel()->contactPanel().service(), Qt::Key_F3);
         QVERIFY(window->isSearchView());
         QCOMPARE(window->document().contacts[petit].service, QStringLiteral("Urgences"));
         QVERIFY(window->runCommand(Cmd::Search));
@@ -124,7 +127,7 @@ private slots:
         const int martin = indexOf(*window, QStringLiteral("Martin"));
         window->selectContact(martin);
         window->updateCommandStates();
-        typeInto(window->panel()->notesField(), QStringLiteral("Rappeler lundi"));
+        typeInto(window->panel()->contactPanel().notes(), QStringLiteral("Rappeler lundi"));
         QWidget* button = toolButton(*window, Cmd::EditContact);
         QVERIFY(button);
         bool shown = false;
@@ -145,7 +148,7 @@ private slots:
         auto window = openFixture(QStringLiteral("menu.zka"));
         const int mercier = indexOf(*window, QStringLiteral("Mercier"));
         window->selectContact(mercier);
-        typeInto(window->panel()->professionField(), QStringLiteral("Huissier"));
+        typeInto(window->panel()->contactPanel().profession(), QStringLiteral("Huissier"));
         window->action(Cmd::Alarms)->trigger();
         QCOMPARE(window->document().contacts[mercier].profession, QStringLiteral("Huissier"));
         closeClean(*window);
@@ -156,8 +159,8 @@ private slots:
         auto window = openFixture(QStringLiteral("double.zka"));
         const int moreau = indexOf(*window, QStringLiteral("Moreau"));
         window->selectContact(moreau);
-        typeInto(window->panel()->professionField(), QStringLiteral("Juge"));
-        CGfxListControl* list = window->panel()->contactList();
+        typeInto(window->panel()->contactPanel().profession(), QStringLiteral("Juge"));
+        CGfxListControl* list = window->panel()->listView().list();
         const int row = list->rowOfItemData(moreau);
         const QRect cell = list->visualRect(list->gfxModel()->index(row, list->displayPosOf(2)));
         bool shown = false;
@@ -182,21 +185,21 @@ private slots:
         key.title = QStringLiteral("Banque");
         window->document().contacts[dubois].keys.append(key);
         window->selectContact(dubois);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabKeys);
         window->updateCommandStates();
-        QPushButton* copy = window->panel()->keyButton(3);
+        QPushButton* copy = window->panel()->pages().keyButton(3);
         QVERIFY(copy->isEnabled());
-        typeInto(window->panel()->keyText(), QStringLiteral("4321"));
+        typeInto(window->panel()->pages().keyText(), QStringLiteral("4321"));
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(window->document().contacts[dubois].keys[0].secret, QStringLiteral("4321"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4321"));
 
         // A selected part alone is copied.
-        QTextCursor cursor = window->panel()->keyText()->textCursor();
+        QTextCursor cursor = window->panel()->pages().keyText()->textCursor();
         cursor.setPosition(1);
         cursor.setPosition(3, QTextCursor::KeepAnchor);
-        window->panel()->keyText()->setTextCursor(cursor);
+        window->panel()->pages().keyText()->setTextCursor(cursor);
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("32"));
 

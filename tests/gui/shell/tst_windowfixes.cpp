@@ -9,6 +9,7 @@
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
 #include "shell/MainPanel.h"
+#include "shell/TabPages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -70,7 +71,7 @@ private slots:
     {
         auto window = makeWindow(writeFile(QStringLiteral("du.zka")));
         QVERIFY(window->isAlarmView());
-        QCOMPARE(window->panel()->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
+        QCOMPARE(window->panel()->pages().tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
         QCOMPARE(window->currentContact(), -1);
         closeClean(*window);
     }
@@ -80,10 +81,10 @@ private slots:
         auto window = makeWindow(WindowFixture::writeSmallFile(m_dir.filePath(QStringLiteral("f8.zka"))));
         QVERIFY(!window->isAlarmView());
         window->selectContact(0);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabPhones);
         QVERIFY(window->runCommand(Cmd::Alarms));
         QVERIFY(window->isAlarmView());
-        QCOMPARE(window->panel()->tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
+        QCOMPARE(window->panel()->pages().tabs()->currentIndex(), int(CZorvikDlg::TabAlarms));
         QCOMPARE(window->currentContact(), -1);
         QVERIFY(window->runCommand(Cmd::Alarms));
         QVERIFY(!window->isAlarmView());
@@ -99,11 +100,11 @@ private slots:
             if (window->document().contacts[i].name == QLatin1String("Dubois"))
                 dubois = i;
         window->selectContact(dubois);
-        window->panel()->tabs()->setCurrentIndex(CZorvikDlg::TabAlarms);
+        window->panel()->pages().tabs()->setCurrentIndex(CZorvikDlg::TabAlarms);
         auto* dates = window->findChild<CGfxListControl*>(QStringLiteral("DatesNaissancesList"));
         auto* alarms = window->findChild<CGfxListControl*>(QStringLiteral("AlarmesList"));
         QVERIFY(dates && alarms);
-        const QList<QRadioButton*> radios = window->panel()->tabs()->widget(CZorvikDlg::TabAlarms)->findChildren<QRadioButton*>();
+        const QList<QRadioButton*> radios = window->panel()->pages().tabs()->widget(CZorvikDlg::TabAlarms)->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         QRadioButton* datesRadio = radios[0]->isChecked() ? radios[0] : radios[1];
         QRadioButton* alarmsRadio = datesRadio == radios[0] ? radios[1] : radios[0];
