@@ -19,6 +19,10 @@ QByteArray ArchiveReader::readBytes(qsizetype n)
 {
     if (!take(n) || n == 0)
         return {};
+    if (m_skimming) {
+        m_pos += n;
+        return {};
+    }
     QByteArray bytes(m_data.data() + m_pos, n);
     m_pos += n;
     return bytes;
@@ -90,6 +94,10 @@ void ArchiveReader::skipString()
 
 QString ArchiveReader::readString()
 {
+    if (m_skimming) {
+        skipString();
+        return {};
+    }
     const quint8 first = readByte();
     if (first < 0xFF) {
         if (!take(first))

@@ -16,6 +16,14 @@ public:
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
     qsizetype position() const { return m_pos; }
+    // Goes to a place found earlier by another reader of the same bytes.
+    void seek(qsizetype position)
+    {
+        if (position < 0 || position > m_data.size())
+            m_ok = false;
+        else
+            m_pos = position;
+    }
     qsizetype remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
     bool atEnd() const { return remaining() == 0; }
 
@@ -60,6 +68,9 @@ public:
     // back as one shared string instead of one allocation each: a large file loads faster and
     // takes less memory.
     void shareRepeatedStrings() { m_sharing = true; }
+    // From now on texts and byte blocks are passed over and come back empty: the records are read
+    // only to find where each one ends, which takes a fraction of the time of decoding them.
+    void skimOnly() { m_skimming = true; }
 
 private:
     bool take(qsizetype n)
@@ -78,6 +89,7 @@ private:
     qsizetype m_pos = 0;
     bool m_ok = true;
     bool m_sharing = false;
+    bool m_skimming = false;
     QHash<QByteArrayView, QString> m_shared; // keys point into m_data
 
 };

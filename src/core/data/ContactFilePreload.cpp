@@ -1,11 +1,14 @@
 #include "data/ContactFilePreload.h"
 
 #include "data/ContactFile.h"
+#include "text/WholeFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -33,6 +36,21 @@ struct Preloaded
 
 std::mutex pendingMutex;
 std::future<Preloaded> pending;
+// The read under way, which the thread that comes to take it helps to finish. Settled once the
+// reading thread has either shared it or found nothing to share.
+std::shared_ptr<ContactFile::SharedRead> reading;
+bool readingSettled = false;
+std::condition_variable readingChanged;
+
+void settle(std::shared_ptr<ContactFile::SharedRead> read)
+{
+    {
+        const std::lock_guard lock(pendingMutex);
+        reading = std::move(read);
+        readingSettled = true;
+    }
+    readingChanged.notify_all();
+}
 
 } // namespace
 
@@ -41,11 +59,21 @@ void ContactFilePreload::start(const QString& path)
     const std::lock_guard lock(pendingMutex);
     if (pending.valid() || path.isEmpty())
         return;
+    readingSettled = false;
     pending = std::async(std::launch::async, [path] {
         Preloaded loaded;
         // Taken before reading: a change while the file is read shows as a different stamp later.
         loaded.stamp = Stamp::of(path);
-        loaded.result = ContactFile::load(path, loaded.document);
+        WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
+        if (!file.ok()) {
+            settle(nullptr);
+            return loaded;
+        }
+        auto read = std::make_shared<ContactFile::SharedRead>(std::move(file.bytes));
+        settle(read);
+        loaded.result = read->finish(loaded.document);
+        // The file's bytes go with the last one to let go of the read.
+        settle(nullptr);
         return loaded;
     });
 }
@@ -53,12 +81,18 @@ void ContactFilePreload::start(const QString& path)
 std::optional<ContactDocument> ContactFilePreload::take(const QString& path)
 {
     std::future<Preloaded> taken;
+    std::shared_ptr<ContactFile::SharedRead> read;
     {
-        const std::lock_guard lock(pendingMutex);
+        std::unique_lock lock(pendingMutex);
         if (!pending.valid())
             return std::nullopt;
         taken = std::move(pending);
+        readingChanged.wait(lock, [] { return readingSettled; });
+        read = std::exchange(reading, nullptr);
     }
+    // Rather than wait, this thread decodes its share of the contacts still to be read.
+    if (read)
+        read->help();
     Preloaded loaded = taken.get();
     if (loaded.result != ContactFile::Result::Ok || !(loaded.stamp == Stamp::of(path)))
         return std::nullopt;

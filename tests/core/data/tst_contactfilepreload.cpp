@@ -40,10 +40,20 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    void handsOverTheFileItWasAskedFor_data()
+    {
+        QTest::addColumn<int>("contacts");
+        QTest::newRow("no contact") << 0;
+        QTest::newRow("one run of contacts") << 50;
+        // Enough runs that the taking thread finds some left to decode.
+        QTest::newRow("many runs") << 6000;
+    }
+
     void handsOverTheFileItWasAskedFor()
     {
-        const QString path = m_dir.filePath(QStringLiteral("a.zka"));
-        QCOMPARE(ContactFile::save(path, document(50, QStringLiteral("Anne"))), ContactFile::Result::Ok);
+        QFETCH(int, contacts);
+        const QString path = m_dir.filePath(QStringLiteral("a%1.zka").arg(contacts));
+        QCOMPARE(ContactFile::save(path, document(contacts, QStringLiteral("Anne"))), ContactFile::Result::Ok);
         ContactFilePreload::start(path);
         const auto taken = ContactFilePreload::take(path);
         QVERIFY(taken);
