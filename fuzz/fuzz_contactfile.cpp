@@ -1,5 +1,6 @@
 // The contact file reader on untrusted bytes: it must never crash, read out of bounds or
-// allocate beyond the input, and what it accepts must write back to a stable form.
+// allocate beyond the input, and what it accepts must write back to a stable form. The read
+// shared between threads must give the same result and the same document as the usual one.
 
 #include "data/ContactFile.h"
 #include "telephony/CCountry.h"
@@ -31,6 +32,16 @@ std::optional<CountryConversion> conversion()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        ContactDocument usual;
+        const ContactFile::Result expected = ContactFile::read(bytes, usual);
+        ContactDocument shared;
+        ContactFile::SharedRead read(bytes.toByteArray());
+        if (read.finish(shared) != expected)
+            std::abort();
+        if (shared.lists != usual.lists || shared.contacts != usual.contacts)
+            std::abort();
+    }
     ContactDocument document;
     if (ContactFile::read(bytes, document, conversion) != ContactFile::Result::Ok)
         return 0;

@@ -71,6 +71,7 @@ public:
     // From now on texts and byte blocks are passed over and come back empty: the records are read
     // only to find where each one ends, which takes a fraction of the time of decoding them.
     void skimOnly() { m_skimming = true; }
+    bool skimming() const { return m_skimming; }
 
 private:
     bool take(qsizetype n)

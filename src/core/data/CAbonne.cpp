@@ -24,6 +24,15 @@ bool readArray(ArchiveReader& ar, QList<Item>& items, qsizetype minSize, ReadOne
     if (!ar.expect(count, minSize))
         return false;
     items.clear();
+    if (ar.skimming()) {
+        // Only where the items end matters: one item is read over and over and none is kept.
+        Item item;
+        for (quint32 i = 0; i < count; ++i) {
+            if (!readOne(item))
+                return false;
+        }
+        return true;
+    }
     items.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         Item item;

@@ -182,7 +182,7 @@ ContactFile::Result ContactFile::save(const QString& path, const ContactDocument
 
 // Small enough that two threads finish close together, large enough that taking a run costs
 // nothing beside decoding it.
-constexpr qsizetype kContactsPerRun = 256;
+constexpr qsizetype kContactsPerRun = 128;
 
 ContactFile::SharedRead::SharedRead(QByteArray bytes) : m_bytes(std::move(bytes))
 {

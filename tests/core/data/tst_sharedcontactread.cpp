@@ -98,8 +98,8 @@ private slots:
     {
         QTest::addColumn<int>("contacts");
         QTest::addColumn<int>("helpers");
-        // Around the size of a run (256 contacts): none, a part of one, one exactly, one and a bit.
-        for (const int contacts : {0, 1, 255, 256, 257, 1500}) {
+        // Around the size of a run (128 contacts): none, a part of one, one exactly, one and a bit.
+        for (const int contacts : {0, 1, 127, 128, 129, 1500}) {
             for (const int helpers : {0, 1, 3})
                 QTest::addRow("%d contacts, %d helpers", contacts, helpers) << contacts << helpers;
         }
