@@ -1,7 +1,7 @@
 // Opens a contact file of 20000 contacts in the main window and prints how long the list takes
 // to show, and how long a sort by name takes. It then starts itself as a program that opens a
 // file in its window and ends once the window is shown, with an empty file and with the large
-// one, and prints both times (start-up included, best of three) and their ratio. With --shots
+// one, and prints both times (start-up included, best of seven rounds) and their ratio. With --shots
 // <folder> it also saves pictures of the window at 1280x800 and at its smallest size, showing a
 // small file.
 #include "app/DateText.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -98,21 +99,37 @@ int showOnce(const QString& path, const QString& settingsPath)
     std::_Exit(0);
 }
 
-// Best wall time, in milliseconds, of the program opening the file and showing its window.
+// Wall time, in milliseconds, of a program opening the file and showing its window; -1 when it
+// failed.
 qint64 showTime(const QString& path, const QString& settingsPath)
 {
-    qint64 best = -1;
-    for (int round = 0; round < 3; ++round) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-once"), path, settingsPath});
-        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            return -1;
-        const qint64 ms = timer.elapsed();
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-once"), path, settingsPath});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    return timer.elapsed();
+}
+
+// The best times of the two programs. They take turns, so that a moment when the machine is
+// busy slows both alike rather than one of them.
+std::pair<qint64, qint64> bestShowTimes(const QString& first, const QString& second, const QString& settingsPath)
+{
+    constexpr int Rounds = 7;
+    qint64 bestFirst = -1;
+    qint64 bestSecond = -1;
+    auto keep = [](qint64& best, qint64 ms) {
+        if (ms < 0)
+            return false;
         best = best < 0 ? ms : std::min(best, ms);
+        return true;
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        if (!keep(bestFirst, showTime(first, settingsPath)) || !keep(bestSecond, showTime(second, settingsPath)))
+            return {-1, -1};
     }
-    return best;
+    return {bestFirst, bestSecond};
 }
 
 } // namespace
@@ -166,8 +183,7 @@ int main(int argc, char** argv)
     {
         const QString empty = writeFile(dir.filePath(QStringLiteral("vide.zka")), 0);
         const QString settingsPath = dir.filePath(QStringLiteral("show.ini"));
-        const qint64 emptyMs = showTime(empty, settingsPath);
-        const qint64 bigMs = showTime(chooser.path, settingsPath);
+        const auto [emptyMs, bigMs] = bestShowTimes(empty, chooser.path, settingsPath);
         if (emptyMs <= 0 || bigMs <= 0) {
             std::printf("the window could not be shown by a program of its own\n");
         } else {
