@@ -61,19 +61,21 @@ void ContactFilePreload::start(const QString& path)
         return;
     readingSettled = false;
     pending = std::async(std::launch::async, [path] {
+        // However this thread ends, the one that comes to take the read is not left waiting for
+        // it to be shared; the file's bytes go with the last one to let go of the read.
+        struct SettleAtEnd
+        {
+            ~SettleAtEnd() { settle(nullptr); }
+        } settleAtEnd;
         Preloaded loaded;
         // Taken before reading: a change while the file is read shows as a different stamp later.
         loaded.stamp = Stamp::of(path);
         WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
-        if (!file.ok()) {
-            settle(nullptr);
+        if (!file.ok())
             return loaded;
-        }
         auto read = std::make_shared<ContactFile::SharedRead>(std::move(file.bytes));
         settle(read);
         loaded.result = read->finish(loaded.document);
-        // The file's bytes go with the last one to let go of the read.
-        settle(nullptr);
         return loaded;
     });
 }
