@@ -84,8 +84,8 @@ QString writeFile(const QString& path, int count)
     return path;
 }
 
-// The program started by showTimes(): the file opened in the window, the window shown, and the
-// end at once, as the time until the window appears is what is measured.
+// The program started by showTime(): the file opened in the window, the window shown, word of it
+// to the benchmark, and the end at once.
 int showOnce(const QString& path, const QString& settingsPath)
 {
     SettingsStore settings(settingsPath);
@@ -95,21 +95,26 @@ int showOnce(const QString& path, const QString& settingsPath)
         return 1;
     window.show();
     QApplication::processEvents();
+    std::fputs("shown\n", stdout);
     std::fflush(stdout);
     std::_Exit(0);
 }
 
-// Wall time, in milliseconds, of a program opening the file and showing its window; -1 when it
-// failed.
+// Wall time, in milliseconds, from starting a program that opens the file to its word that the
+// window is shown; -1 when it failed. Its end is not counted: the system taking back a larger
+// program's memory is no part of its window appearing.
 qint64 showTime(const QString& path, const QString& settingsPath)
 {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-once"), path, settingsPath});
+    qint64 ms = -1;
+    if (child.waitForReadyRead(120000) && child.readLine().startsWith("shown"))
+        ms = timer.elapsed();
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
-    return timer.elapsed();
+    return ms;
 }
 
 // The best times of the two programs. They take turns, so that a moment when the machine is
