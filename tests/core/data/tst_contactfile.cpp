@@ -1,4 +1,5 @@
 #include "oldfile_helper.h"
+#include "sentinel_helper.h"
 
 #include "app/DataFolder.h"
 #include "data/ArchiveReader.h"
@@ -113,17 +114,6 @@ ContactDocument fullDocument()
     return doc;
 }
 
-// A document that must not change when a read fails.
-ContactDocument sentinel()
-{
-    ContactDocument doc;
-    doc.lists = {CListe{QStringLiteral("Garder"), 2}};
-    CAbonne c;
-    c.name = QStringLiteral("Témoin");
-    doc.contacts = {c};
-    return doc;
-}
-
 void compareDocuments(const ContactDocument& a, const ContactDocument& b)
 {
     QCOMPARE(a.lists, b.lists);
@@ -161,7 +151,7 @@ private slots:
         QCOMPARE(bytes.at(0), char(0x2B));
         QCOMPARE(bytes.mid(1, 43), QByteArray(ContactFile::Magic));
         QCOMPARE(bytes.mid(44), QByteArray::fromHex("100200000000000000000000"));
-        ContactDocument loaded = sentinel();
+        ContactDocument loaded = Sentinel::document();
         QCOMPARE(ContactFile::read(bytes, loaded), ContactFile::Result::Ok);
         QVERIFY(loaded.lists.isEmpty());
         QVERIFY(loaded.contacts.isEmpty());
@@ -230,7 +220,7 @@ private slots:
         const ContactDocument doc = fullDocument();
         const QByteArray bytes = ContactFile::write(doc);
         QCOMPARE(ContactFile::version(bytes), 528);
-        ContactDocument loaded = sentinel();
+        ContactDocument loaded = Sentinel::document();
         QCOMPARE(ContactFile::read(bytes, loaded), ContactFile::Result::Ok);
         compareDocuments(loaded, doc);
         QCOMPARE(loaded.contacts[0].photo.dib(), OldFile::smallDib(true)); // extra bytes kept
@@ -434,7 +424,7 @@ private slots:
         const QByteArray bytes = OldFile::file(version, lists, {{expected, x}, {second, y}});
         QCOMPARE(ContactFile::version(bytes), version);
 
-        ContactDocument loaded = sentinel();
+        ContactDocument loaded = Sentinel::document();
         QCOMPARE(ContactFile::read(bytes, loaded, conversion), ContactFile::Result::Ok);
         ContactDocument want;
         want.lists = lists;
@@ -526,12 +516,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray bytes = OldFile::file(521, {}, {});
-        ContactDocument doc = sentinel();
+        ContactDocument doc = Sentinel::document();
         QCOMPARE(ContactFile::read(bytes, doc), ContactFile::Result::OldCountriesMissing);
         const auto missing = OldCountries::provider(kCountries, dir.filePath(QStringLiteral("OldCountries.zkl")));
         QCOMPARE(ContactFile::read(bytes, doc, missing), ContactFile::Result::OldCountriesMissing);
         QCOMPARE(ContactFile::messageId(ContactFile::Result::OldCountriesMissing), 1154);
-        compareDocuments(doc, sentinel());
+        compareDocuments(doc, Sentinel::document());
         // A current file never asks for the table.
         bool asked = false;
         QCOMPARE(ContactFile::read(ContactFile::write({}), doc, [&] {
@@ -594,9 +584,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, result);
-        ContactDocument doc = sentinel();
+        ContactDocument doc = Sentinel::document();
         QCOMPARE(int(ContactFile::read(bytes, doc, conversion)), result);
-        compareDocuments(doc, sentinel());
+        compareDocuments(doc, Sentinel::document());
         QCOMPARE(ContactFile::version(bytes), 0);
         QCOMPARE(ContactFile::messageId(ContactFile::Result(result)), 1029);
     }
@@ -622,13 +612,13 @@ private slots:
         ContactDocument whole;
         QCOMPARE(ContactFile::read(bytes, whole, conversion), ContactFile::Result::Ok);
         for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
-            ContactDocument doc = sentinel();
+            ContactDocument doc = Sentinel::document();
             const ContactFile::Result result = ContactFile::read(bytes.left(cut), doc, conversion);
             QVERIFY2(result == ContactFile::Result::Damaged || result == ContactFile::Result::BadFormat,
                      qPrintable(QString::number(cut)));
             QCOMPARE(doc.contacts.size(), 1);
             QCOMPARE(doc.contacts[0].name, QStringLiteral("Témoin"));
-            QCOMPARE(doc.lists, sentinel().lists);
+            QCOMPARE(doc.lists, Sentinel::document().lists);
             QCOMPARE(ContactFile::messageId(result), cut < (version == 528 ? 48 : 44) ? 1029 : 1028);
         }
     }
@@ -669,21 +659,21 @@ private slots:
     void countsBeyondTheData()
     {
         QFETCH(QByteArray, bytes);
-        ContactDocument doc = sentinel();
+        ContactDocument doc = Sentinel::document();
         QCOMPARE(ContactFile::read(bytes, doc), ContactFile::Result::Damaged);
-        compareDocuments(doc, sentinel());
+        compareDocuments(doc, Sentinel::document());
     }
 
     void loadAndSave()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("carnet.zka"));
-        ContactDocument doc = sentinel();
+        ContactDocument doc = Sentinel::document();
         QCOMPARE(ContactFile::load(path, doc), ContactFile::Result::CannotOpen);
         QCOMPARE(ContactFile::load(QString(), doc), ContactFile::Result::CannotOpen);
         QCOMPARE(ContactFile::load(dir.path(), doc), ContactFile::Result::CannotOpen);
         QCOMPARE(ContactFile::messageId(ContactFile::Result::CannotOpen), 1028);
-        compareDocuments(doc, sentinel());
+        compareDocuments(doc, Sentinel::document());
 
         QCOMPARE(ContactFile::save(path, fullDocument()), ContactFile::Result::Ok);
         QCOMPARE(ContactFile::load(path, doc), ContactFile::Result::Ok);
@@ -697,8 +687,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("carnet.zka"));
-        QCOMPARE(ContactFile::save(path, sentinel()), ContactFile::Result::Ok);
-        const QByteArray before = ContactFile::write(sentinel());
+        QCOMPARE(ContactFile::save(path, Sentinel::document()), ContactFile::Result::Ok);
+        const QByteArray before = ContactFile::write(Sentinel::document());
 
         // Saving onto a folder, into a missing folder or with no name fails and writes nothing.
         QCOMPARE(ContactFile::save(dir.path(), fullDocument()), ContactFile::Result::CannotWrite);

@@ -2,6 +2,7 @@
 // of threads that help and wherever a file is damaged, and leaves the document alone on failure.
 
 #include "oldfile_helper.h"
+#include "sentinel_helper.h"
 
 #include "data/ArchiveWriter.h"
 #include "data/ContactFile.h"
@@ -54,16 +55,6 @@ ContactDocument varied(int count)
             c.keys.append(CSecurite{QStringLiteral("1234"), QStringLiteral("Porte")});
         doc.contacts.append(c);
     }
-    return doc;
-}
-
-ContactDocument sentinel()
-{
-    ContactDocument doc;
-    doc.lists = {CListe{QStringLiteral("Garder"), 2}};
-    CAbonne c;
-    c.name = QStringLiteral("Témoin");
-    doc.contacts = {c};
     return doc;
 }
 
@@ -147,13 +138,13 @@ private slots:
     void damagedFilesChangeNothing()
     {
         QFETCH(QByteArray, bytes);
-        ContactDocument usual = sentinel();
+        ContactDocument usual = Sentinel::document();
         const ContactFile::Result expected = ContactFile::read(bytes, usual);
         QVERIFY(expected != ContactFile::Result::Ok);
         for (const int helpers : {0, 2}) {
-            ContactDocument doc = sentinel();
+            ContactDocument doc = Sentinel::document();
             QCOMPARE(sharedRead(bytes, doc, helpers), expected);
-            QVERIFY(sameDocuments(doc, sentinel()));
+            QVERIFY(sameDocuments(doc, Sentinel::document()));
         }
     }
 
@@ -162,9 +153,9 @@ private slots:
         // They need the old country names, which only the usual read is given.
         for (const int version : {FileVersion::V29, FileVersion::V20}) {
             const QByteArray bytes = OldFile::file(version, {}, {{varied(3).contacts[1], {}}});
-            ContactDocument doc = sentinel();
+            ContactDocument doc = Sentinel::document();
             QCOMPARE(sharedRead(bytes, doc, 1), ContactFile::Result::OldCountriesMissing);
-            QVERIFY(sameDocuments(doc, sentinel()));
+            QVERIFY(sameDocuments(doc, Sentinel::document()));
         }
     }
 };
