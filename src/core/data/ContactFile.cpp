@@ -184,9 +184,20 @@ ContactFile::Result ContactFile::save(const QString& path, const ContactDocument
 // nothing beside decoding it.
 constexpr qsizetype kContactsPerRun = 128;
 
-ContactFile::SharedRead::SharedRead(QByteArray bytes) : m_bytes(std::move(bytes))
+ContactFile::SharedRead::SharedRead(QByteArray bytes) : m_bytes(std::move(bytes)), m_view(m_bytes)
 {
-    ArchiveReader ar(m_bytes);
+    prepare();
+}
+
+ContactFile::SharedRead::SharedRead(LargeBlock::Bytes bytes)
+    : m_largeBytes(std::move(bytes)), m_view(m_largeBytes.view())
+{
+    prepare();
+}
+
+void ContactFile::SharedRead::prepare()
+{
+    ArchiveReader ar(m_view);
     const int version = readHeader(ar).version;
     if (version < FileVersion::V20) {
         m_result = Result::BadFormat;
@@ -207,7 +218,7 @@ ContactFile::SharedRead::SharedRead(QByteArray bytes) : m_bytes(std::move(bytes)
     }
     // Every contact is passed over once to find where each run starts; a contact that does not
     // read fails the whole file here, before any run is decoded.
-    ArchiveReader skim(m_bytes);
+    ArchiveReader skim(m_view);
     skim.seek(ar.position());
     skim.skimOnly();
     CAbonne passedOver;
@@ -234,7 +245,7 @@ void ContactFile::SharedRead::help()
         return;
     // One reader for all the runs this thread decodes, so that its table of repeated texts
     // serves them all.
-    ArchiveReader ar(m_bytes);
+    ArchiveReader ar(m_view);
     ar.shareRepeatedStrings();
     for (;;) {
         const qsizetype run = m_nextRun.fetch_add(1);

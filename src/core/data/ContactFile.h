@@ -2,6 +2,7 @@
 
 #include "data/ContactDocument.h"
 #include "data/CountryConversion.h"
+#include "text/LargeBlock.h"
 
 class ArchiveReader;
 
@@ -53,8 +54,9 @@ class ContactFile::SharedRead
 {
 public:
     // Reads the header and the lists and finds where each run of contacts starts, which takes a
-    // small part of the time of decoding them.
+    // small part of the time of decoding them. The bytes are the whole file.
     explicit SharedRead(QByteArray bytes);
+    explicit SharedRead(LargeBlock::Bytes bytes);
     SharedRead(const SharedRead&) = delete;
     SharedRead& operator=(const SharedRead&) = delete;
 
@@ -65,9 +67,13 @@ public:
     Result finish(ContactDocument& document);
 
 private:
+    void prepare();
     bool decodeRun(ArchiveReader& ar, qsizetype run);
 
+    // One of the two holds the file's bytes.
     QByteArray m_bytes;
+    LargeBlock::Bytes m_largeBytes;
+    QByteArrayView m_view;
     Result m_result = Result::Ok;
     QList<CListe> m_lists;
     QList<CAbonne> m_contacts;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <cstdlib>
+#include <memory>
 
 // Blocks of many megabytes (a whole file read, the contact array of a large address book, the
 // bytes of a save) are filled once from start to end. Backed by large pages they cost one page
@@ -8,8 +12,35 @@
 // part of the time taken to open it.
 namespace LargeBlock {
 
+// Below this size a block is left to small pages.
+inline constexpr qsizetype MinSize = 4 * 1024 * 1024;
+
 // A hint only: nothing changes where the system has no large pages or the block is too small.
-// Call it before the block is first written.
+// Call it before the block is first written. Only the large pages wholly inside the block are
+// advised: a block that lives in memory shared with others starts and ends on small pages.
 void preferLargePages(void* data, qsizetype size);
+
+// Bytes in memory of their own, aligned to the large pages, so that the whole block, its first
+// and last megabytes too, can be backed by them. For the bytes of a large file read whole.
+class Bytes
+{
+public:
+    Bytes() = default;
+    // Room for size bytes, not yet written; empty when the memory cannot be had.
+    explicit Bytes(qsizetype size);
+
+    char* data() { return m_data.get(); }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    QByteArrayView view() const { return {m_data.get(), m_size}; }
+
+private:
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> m_data;
+    qsizetype m_size = 0;
+};
 
 } // namespace LargeBlock

@@ -88,32 +88,52 @@ WholeFile::Result failed(WholeFile::Status status)
 }
 
 #if defined(Q_OS_UNIX)
+// A file opened for reading by its descriptor, closed with this.
+class OpenFile
+{
+public:
+    explicit OpenFile(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        do {
+            m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        } while (m_fd < 0 && errno == EINTR);
+    }
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool status(struct stat& status) const { return ::fstat(m_fd, &status) == 0; }
+    // At most n bytes: their number, 0 at the end, negative on an error.
+    qint64 read(char* to, qint64 n) const
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, to, size_t(n));
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // An import of thousands of one-card files reads each with an open, one status query, the reads
 // and a close, without the checks a QFile makes around them.
 WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    const OpenFile file(path);
+    if (!file.isOpen())
         return failed(WholeFile::Status::CannotOpen);
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat status{};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
+    if (!file.status(status) || S_ISDIR(status.st_mode))
         return failed(WholeFile::Status::CannotOpen);
-    auto readSome = [fd](char* to, qint64 n) -> qint64 {
-        for (;;) {
-            const ssize_t got = ::read(fd, to, size_t(n));
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    };
+    auto readSome = [&file](char* to, qint64 n) { return file.read(to, n); };
     QByteArray bytes;
     bool readOk;
     if (S_ISREG(status.st_mode)) {
@@ -129,6 +149,38 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
 #endif
 
 } // namespace
+
+std::optional<LargeBlock::Bytes> WholeFile::readLarge(const QString& path, qint64 maxSize)
+{
+#if defined(Q_OS_UNIX)
+    if (path.isEmpty() || path.startsWith(u':'))
+        return std::nullopt;
+    const OpenFile file(path);
+    struct stat status{};
+    if (!file.isOpen() || !file.status(status) || !S_ISREG(status.st_mode) || status.st_size < LargeBlock::MinSize
+        || status.st_size > maxSize)
+        return std::nullopt;
+    LargeBlock::Bytes bytes(qsizetype(status.st_size));
+    if (bytes.isEmpty())
+        return std::nullopt;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            return std::nullopt;
+        done += got;
+    }
+    // Grown since its size was taken: left to read(), which reads on to the end.
+    char probe = 0;
+    if (file.read(&probe, 1) != 0)
+        return std::nullopt;
+    return bytes;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(maxSize);
+    return std::nullopt;
+#endif
+}
 
 WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
 {

@@ -43,23 +43,31 @@ private slots:
     void handsOverTheFileItWasAskedFor_data()
     {
         QTest::addColumn<int>("contacts");
-        QTest::newRow("no contact") << 0;
-        QTest::newRow("one run of contacts") << 50;
+        QTest::addColumn<int>("voiceBytes");
+        QTest::newRow("no contact") << 0 << 0;
+        QTest::newRow("one run of contacts") << 50 << 0;
         // Enough runs that the taking thread finds some left to decode.
-        QTest::newRow("many runs") << 6000;
+        QTest::newRow("many runs") << 6000 << 0;
+        // Large enough to be read onto large pages.
+        QTest::newRow("large file") << 300 << 20000;
     }
 
     void handsOverTheFileItWasAskedFor()
     {
         QFETCH(int, contacts);
+        QFETCH(int, voiceBytes);
         const QString path = m_dir.filePath(QStringLiteral("a%1.zka").arg(contacts));
-        QCOMPARE(ContactFile::save(path, document(contacts, QStringLiteral("Anne"))), ContactFile::Result::Ok);
+        ContactDocument written = document(contacts, QStringLiteral("Anne"));
+        for (CAbonne& c : written.contacts)
+            c.voice = QByteArray(voiceBytes, 'v');
+        QCOMPARE(ContactFile::save(path, written), ContactFile::Result::Ok);
         ContactFilePreload::start(path);
         const auto taken = ContactFilePreload::take(path);
         QVERIFY(taken);
         ContactDocument expected;
         QCOMPARE(ContactFile::load(path, expected), ContactFile::Result::Ok);
         QCOMPARE(names(*taken), names(expected));
+        QVERIFY(taken->contacts == expected.contacts);
         // Taken once: a later open reads the file again.
         QVERIFY(!ContactFilePreload::take(path));
     }

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -146,6 +147,25 @@ private slots:
             QCOMPARE(sharedRead(bytes, doc, helpers), expected);
             QVERIFY(sameDocuments(doc, Sentinel::document()));
         }
+    }
+
+    void largeFileOnLargePages()
+    {
+        // Enough voices for the file to be read onto large pages.
+        ContactDocument written = varied(600);
+        for (qsizetype i = 0; i < written.contacts.size(); i += 3)
+            written.contacts[i].voice = QByteArray(24 * 1024, char('a' + i % 26));
+        const QByteArray bytes = ContactFile::write(written);
+        QVERIFY(bytes.size() >= LargeBlock::MinSize);
+        LargeBlock::Bytes large(bytes.size());
+        QVERIFY(!large.isEmpty());
+        std::copy(bytes.begin(), bytes.end(), large.data());
+        ContactFile::SharedRead read(std::move(large));
+        std::thread helper([&read] { read.help(); });
+        ContactDocument shared;
+        QCOMPARE(read.finish(shared), ContactFile::Result::Ok);
+        helper.join();
+        QVERIFY(sameDocuments(shared, written));
     }
 
     void olderVersionsAreLeftToTheUsualRead()

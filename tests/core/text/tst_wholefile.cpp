@@ -30,6 +30,9 @@ private slots:
     void smallFileDoesNotReserveTheLimit();
     void everyReaderRefusesOversizeFilesUnread_data();
     void everyReaderRefusesOversizeFilesUnread();
+    void largeFilesOnLargePages_data();
+    void largeFilesOnLargePages();
+    void largeReadLeavesOtherFilesToTheUsualRead();
 
 private:
     QTemporaryDir m_dir;
@@ -63,6 +66,49 @@ void TestWholeFile::regularFiles()
     const WholeFile::Result result = WholeFile::read(path, limit);
     QCOMPARE(int(result.status), status);
     QCOMPARE(result.bytes, result.ok() ? content : QByteArray());
+}
+
+void TestWholeFile::largeFilesOnLargePages_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("read");
+    const qint64 least = LargeBlock::MinSize;
+    QTest::newRow("large") << least + 12345 << (qint64(64) << 20) << true;
+    QTest::newRow("the least size") << least << least << true;
+    QTest::newRow("one byte short of it") << least - 1 << (qint64(64) << 20) << false;
+    QTest::newRow("over the limit") << least + 10 << least << false;
+}
+
+void TestWholeFile::largeFilesOnLargePages()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QFETCH(bool, read);
+    QByteArray content(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        content[i] = char(i * 13 + i / 4093);
+    const QString path = m_dir.filePath(QStringLiteral("large%1").arg(size));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), size);
+    file.close();
+    const std::optional<LargeBlock::Bytes> bytes = WholeFile::readLarge(path, limit);
+    QCOMPARE(bytes.has_value(), read);
+    if (!read)
+        return;
+    QVERIFY(bytes->view() == QByteArrayView(content));
+    // Starts on a large page, so that its first megabytes can be one too.
+    QCOMPARE(quintptr(bytes->view().data()) % (quintptr(2) << 20), quintptr(0));
+}
+
+void TestWholeFile::largeReadLeavesOtherFilesToTheUsualRead()
+{
+    QVERIFY(!WholeFile::readLarge(QString(), qint64(1) << 30));
+    QVERIFY(!WholeFile::readLarge(m_dir.filePath(QStringLiteral("none")), qint64(1) << 30));
+    QVERIFY(!WholeFile::readLarge(m_dir.path(), qint64(1) << 30));
+    // A device of endless bytes has no size to read whole.
+    QVERIFY(!WholeFile::readLarge(QStringLiteral("/dev/zero"), qint64(1) << 30));
 }
 
 void TestWholeFile::missingAndDirectory()
