@@ -131,18 +131,18 @@ QString readFailure(WholeFile::Status status, const QString& path)
 bool loadContacts(const QString& path, ContactDocument& document, Countries& countries, QTextStream& err,
                   int* version)
 {
-    const WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
+    const WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
     if (!file.ok()) {
         report(err, path, text(1028) + QStringLiteral(" (") + readFailure(file.status, path) + u')');
         return false;
     }
-    const int fileVersion = ContactFile::version(file.bytes);
+    const int fileVersion = ContactFile::version(file.view());
     if (version)
         *version = fileVersion;
     // Old files name their countries: without the table their phones and addresses would lose them.
     if (fileVersion >= FileVersion::V20 && fileVersion < FileVersion::Current && !countries.require(err))
         return false;
-    const ContactFile::Result result = ContactFile::read(file.bytes, document, countries.conversion());
+    const ContactFile::Result result = ContactFile::read(file.view(), document, countries.conversion());
     if (result == ContactFile::Result::Ok)
         return true;
     QString message = text(ContactFile::messageId(result));

@@ -141,10 +141,10 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
 ContactFile::Result ContactFile::load(const QString& path, ContactDocument& document,
                                       const ConversionProvider& conversion)
 {
-    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
+    const WholeFile::Result file = WholeFile::readLarge(path, MaxFileSize);
     if (!file.ok())
         return Result::CannotOpen;
-    return read(file.bytes, document, conversion);
+    return read(file.view(), document, conversion);
 }
 
 QByteArray ContactFile::write(const ContactDocument& document)
@@ -184,13 +184,15 @@ ContactFile::Result ContactFile::save(const QString& path, const ContactDocument
 // nothing beside decoding it.
 constexpr qsizetype kContactsPerRun = 128;
 
-ContactFile::SharedRead::SharedRead(QByteArray bytes) : m_bytes(std::move(bytes)), m_view(m_bytes)
+ContactFile::SharedRead::SharedRead(QByteArray bytes)
 {
+    m_file.status = WholeFile::Status::Ok;
+    m_file.bytes = std::move(bytes);
+    m_view = m_file.view();
     prepare();
 }
 
-ContactFile::SharedRead::SharedRead(LargeBlock::Bytes bytes)
-    : m_largeBytes(std::move(bytes)), m_view(m_largeBytes.view())
+ContactFile::SharedRead::SharedRead(WholeFile::Result file) : m_file(std::move(file)), m_view(m_file.view())
 {
     prepare();
 }

@@ -2,7 +2,7 @@
 
 #include "data/ContactDocument.h"
 #include "data/CountryConversion.h"
-#include "text/LargeBlock.h"
+#include "text/WholeFile.h"
 
 class ArchiveReader;
 
@@ -56,7 +56,7 @@ public:
     // Reads the header and the lists and finds where each run of contacts starts, which takes a
     // small part of the time of decoding them. The bytes are the whole file.
     explicit SharedRead(QByteArray bytes);
-    explicit SharedRead(LargeBlock::Bytes bytes);
+    explicit SharedRead(WholeFile::Result file);
     SharedRead(const SharedRead&) = delete;
     SharedRead& operator=(const SharedRead&) = delete;
 
@@ -70,9 +70,7 @@ private:
     void prepare();
     bool decodeRun(ArchiveReader& ar, qsizetype run);
 
-    // One of the two holds the file's bytes.
-    QByteArray m_bytes;
-    LargeBlock::Bytes m_largeBytes;
+    WholeFile::Result m_file;
     QByteArrayView m_view;
     Result m_result = Result::Ok;
     QList<CListe> m_lists;

@@ -70,17 +70,10 @@ void ContactFilePreload::start(const QString& path)
         Preloaded loaded;
         // Taken before reading: a change while the file is read shows as a different stamp later.
         loaded.stamp = Stamp::of(path);
-        std::shared_ptr<ContactFile::SharedRead> read;
-        // A large file goes straight into memory on large pages, which its many megabytes fill
-        // far sooner than small ones.
-        if (std::optional<LargeBlock::Bytes> large = WholeFile::readLarge(path, ContactFile::MaxFileSize)) {
-            read = std::make_shared<ContactFile::SharedRead>(std::move(*large));
-        } else {
-            WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
-            if (!file.ok())
-                return loaded;
-            read = std::make_shared<ContactFile::SharedRead>(std::move(file.bytes));
-        }
+        WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
+        if (!file.ok())
+            return loaded;
+        auto read = std::make_shared<ContactFile::SharedRead>(std::move(file));
         settle(read);
         loaded.result = read->finish(loaded.document);
         return loaded;

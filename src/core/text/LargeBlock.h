@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 // Blocks of many megabytes (a whole file read, the contact array of a large address book, the
 // bytes of a save) are filled once from start to end. Backed by large pages they cost one page
@@ -28,6 +29,13 @@ public:
     Bytes() = default;
     // Room for size bytes, not yet written; empty when the memory cannot be had.
     explicit Bytes(qsizetype size);
+    Bytes(Bytes&& other) noexcept : m_data(std::move(other.m_data)), m_size(std::exchange(other.m_size, 0)) {}
+    Bytes& operator=(Bytes&& other) noexcept
+    {
+        m_data = std::move(other.m_data);
+        m_size = std::exchange(other.m_size, 0);
+        return *this;
+    }
 
     char* data() { return m_data.get(); }
     qsizetype size() const { return m_size; }

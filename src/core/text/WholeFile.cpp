@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
@@ -146,15 +148,11 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
     }
     return finished(readOk, std::move(bytes), maxSize);
 }
-#endif
 
-} // namespace
-
-std::optional<LargeBlock::Bytes> WholeFile::readLarge(const QString& path, qint64 maxSize)
+// A regular file of the least size for large pages, up to the limit, read whole into them.
+// Nothing for any other file, nor when the file cannot be read or changes size meanwhile.
+std::optional<LargeBlock::Bytes> readOnLargePages(const QString& path, qint64 maxSize)
 {
-#if defined(Q_OS_UNIX)
-    if (path.isEmpty() || path.startsWith(u':'))
-        return std::nullopt;
     const OpenFile file(path);
     struct stat status{};
     if (!file.isOpen() || !file.status(status) || !S_ISREG(status.st_mode) || status.st_size < LargeBlock::MinSize
@@ -170,16 +168,29 @@ std::optional<LargeBlock::Bytes> WholeFile::readLarge(const QString& path, qint6
             return std::nullopt;
         done += got;
     }
-    // Grown since its size was taken: left to read(), which reads on to the end.
+    // Grown since its size was taken: left to the usual read, which reads on to the end.
     char probe = 0;
     if (file.read(&probe, 1) != 0)
         return std::nullopt;
     return bytes;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(maxSize);
-    return std::nullopt;
+}
 #endif
+
+} // namespace
+
+WholeFile::Result WholeFile::readLarge(const QString& path, qint64 maxSize)
+{
+#if defined(Q_OS_UNIX)
+    if (!path.isEmpty() && !path.startsWith(u':')) {
+        if (std::optional<LargeBlock::Bytes> bytes = readOnLargePages(path, maxSize)) {
+            Result result;
+            result.status = Status::Ok;
+            result.largeBytes = std::move(*bytes);
+            return result;
+        }
+    }
+#endif
+    return read(path, maxSize);
 }
 
 WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 // Reads a user's file whole into memory, the one way every reader of outside files does it: the
 // size is checked against the caller's limit before anything is read or reserved (a device or a
@@ -19,12 +18,15 @@ public:
     {
         Status status = Status::CannotOpen;
         QByteArray bytes; // empty unless the status is Ok
+        LargeBlock::Bytes largeBytes; // the bytes instead, when readLarge() put them on large pages
         bool ok() const { return status == Status::Ok; }
+        // The bytes read, wherever they are held.
+        QByteArrayView view() const { return largeBytes.isEmpty() ? QByteArrayView(bytes) : largeBytes.view(); }
     };
 
     static Result read(const QString& path, qint64 maxSize);
-    // A regular file of LargeBlock::MinSize bytes or more, up to the limit, read whole into memory
-    // on large pages. Nothing for any other file, or one whose size changes while it is read, or
-    // that cannot be read: read() then reads it, with its own report of what went wrong.
-    static std::optional<LargeBlock::Bytes> readLarge(const QString& path, qint64 maxSize);
+    // As read(), except that a regular file of LargeBlock::MinSize bytes or more goes into memory
+    // of its own on large pages (largeBytes), which its many megabytes fill far sooner. A file that
+    // changes size meanwhile, or fails to read, is read again by read() for its report.
+    static Result readLarge(const QString& path, qint64 maxSize);
 };

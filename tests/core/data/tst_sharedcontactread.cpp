@@ -157,10 +157,12 @@ private slots:
             written.contacts[i].voice = QByteArray(24 * 1024, char('a' + i % 26));
         const QByteArray bytes = ContactFile::write(written);
         QVERIFY(bytes.size() >= LargeBlock::MinSize);
-        LargeBlock::Bytes large(bytes.size());
-        QVERIFY(!large.isEmpty());
-        std::copy(bytes.begin(), bytes.end(), large.data());
-        ContactFile::SharedRead read(std::move(large));
+        WholeFile::Result file;
+        file.status = WholeFile::Status::Ok;
+        file.largeBytes = LargeBlock::Bytes(bytes.size());
+        QVERIFY(!file.largeBytes.isEmpty());
+        std::copy(bytes.begin(), bytes.end(), file.largeBytes.data());
+        ContactFile::SharedRead read(std::move(file));
         std::thread helper([&read] { read.help(); });
         ContactDocument shared;
         QCOMPARE(read.finish(shared), ContactFile::Result::Ok);

@@ -72,19 +72,22 @@ void TestWholeFile::largeFilesOnLargePages_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("limit");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("onLargePages");
     const qint64 least = LargeBlock::MinSize;
-    QTest::newRow("large") << least + 12345 << (qint64(64) << 20) << true;
-    QTest::newRow("the least size") << least << least << true;
-    QTest::newRow("one byte short of it") << least - 1 << (qint64(64) << 20) << false;
-    QTest::newRow("over the limit") << least + 10 << least << false;
+    const qint64 plenty = qint64(64) << 20;
+    QTest::newRow("large") << least + 12345 << plenty << int(WholeFile::Status::Ok) << true;
+    QTest::newRow("the least size") << least << least << int(WholeFile::Status::Ok) << true;
+    QTest::newRow("one byte short of it") << least - 1 << plenty << int(WholeFile::Status::Ok) << false;
+    QTest::newRow("over the limit") << least + 10 << least << int(WholeFile::Status::TooLarge) << false;
 }
 
 void TestWholeFile::largeFilesOnLargePages()
 {
     QFETCH(qint64, size);
     QFETCH(qint64, limit);
-    QFETCH(bool, read);
+    QFETCH(int, status);
+    QFETCH(bool, onLargePages);
     QByteArray content(size, '\0');
     for (qint64 i = 0; i < size; ++i)
         content[i] = char(i * 13 + i / 4093);
@@ -93,22 +96,25 @@ void TestWholeFile::largeFilesOnLargePages()
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), size);
     file.close();
-    const std::optional<LargeBlock::Bytes> bytes = WholeFile::readLarge(path, limit);
-    QCOMPARE(bytes.has_value(), read);
-    if (!read)
-        return;
-    QVERIFY(bytes->view() == QByteArrayView(content));
+    const WholeFile::Result result = WholeFile::readLarge(path, limit);
+    QCOMPARE(int(result.status), status);
+    QCOMPARE(!result.largeBytes.isEmpty(), onLargePages);
+    QVERIFY(result.view() == (result.ok() ? QByteArrayView(content) : QByteArrayView()));
     // Starts on a large page, so that its first megabytes can be one too.
-    QCOMPARE(quintptr(bytes->view().data()) % (quintptr(2) << 20), quintptr(0));
+    if (onLargePages)
+        QCOMPARE(quintptr(result.view().data()) % (quintptr(2) << 20), quintptr(0));
 }
 
 void TestWholeFile::largeReadLeavesOtherFilesToTheUsualRead()
 {
-    QVERIFY(!WholeFile::readLarge(QString(), qint64(1) << 30));
-    QVERIFY(!WholeFile::readLarge(m_dir.filePath(QStringLiteral("none")), qint64(1) << 30));
-    QVERIFY(!WholeFile::readLarge(m_dir.path(), qint64(1) << 30));
-    // A device of endless bytes has no size to read whole.
-    QVERIFY(!WholeFile::readLarge(QStringLiteral("/dev/zero"), qint64(1) << 30));
+    // Each gives what read() gives.
+    const qint64 limit = qint64(1) << 20;
+    for (const QString& path : {QString(), m_dir.filePath(QStringLiteral("none")), m_dir.path(),
+                                QStringLiteral("/dev/zero")}) {
+        const WholeFile::Result large = WholeFile::readLarge(path, limit);
+        QCOMPARE(large.status, WholeFile::read(path, limit).status);
+        QVERIFY(large.largeBytes.isEmpty());
+    }
 }
 
 void TestWholeFile::missingAndDirectory()
