@@ -15,6 +15,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Bytes that differ from place to place, so that a piece read twice or left out shows.
+QByteArray patterned(qint64 size)
+{
+    QByteArray content(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        content[i] = char(i * 7 + i / 251);
+    return content;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
 
 class TestWholeFile : public QObject
 {
@@ -55,14 +73,9 @@ void TestWholeFile::regularFiles()
     QFETCH(int, size);
     QFETCH(int, limit);
     QFETCH(int, status);
-    QByteArray content(size, '\0');
-    for (int i = 0; i < size; ++i)
-        content[i] = char(i * 7 + i / 251);
+    const QByteArray content = patterned(size);
     const QString path = m_dir.filePath(QStringLiteral("f%1").arg(size));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), qint64(size));
-    file.close();
+    QVERIFY(writeFile(path, content));
     const WholeFile::Result result = WholeFile::read(path, limit);
     QCOMPARE(int(result.status), status);
     QCOMPARE(result.bytes, result.ok() ? content : QByteArray());
@@ -88,14 +101,9 @@ void TestWholeFile::largeFilesOnLargePages()
     QFETCH(qint64, limit);
     QFETCH(int, status);
     QFETCH(bool, onLargePages);
-    QByteArray content(size, '\0');
-    for (qint64 i = 0; i < size; ++i)
-        content[i] = char(i * 13 + i / 4093);
+    const QByteArray content = patterned(size);
     const QString path = m_dir.filePath(QStringLiteral("large%1").arg(size));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), size);
-    file.close();
+    QVERIFY(writeFile(path, content));
     const WholeFile::Result result = WholeFile::readLarge(path, limit);
     QCOMPARE(int(result.status), status);
     QCOMPARE(!result.largeBytes.isEmpty(), onLargePages);
