@@ -4,14 +4,14 @@
 #include "data/CountryConversion.h"
 #include "text/WholeFile.h"
 
-class ArchiveReader;
-
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
+
+class ArchiveReader;
 
 // The contact file (.zka): reads the current version and the four older ones, writes the current
 // one. A file is either read whole or not at all: a damaged or short file changes nothing.

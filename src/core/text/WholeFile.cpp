@@ -111,6 +111,7 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     bool status(struct stat& status) const { return ::fstat(m_fd, &status) == 0; }
+    bool rewind() const { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
     // At most n bytes: their number, 0 at the end, negative on an error.
     qint64 read(char* to, qint64 n) const
     {
@@ -125,9 +126,29 @@ private:
     int m_fd = -1;
 };
 
+// Exactly size bytes into memory on large pages, the file then at its end; nothing when it turns
+// out shorter or longer meanwhile, or a read fails.
+std::optional<LargeBlock::Bytes> readOnLargePages(const OpenFile& file, qint64 size)
+{
+    LargeBlock::Bytes bytes{qsizetype(size)};
+    if (bytes.isEmpty())
+        return std::nullopt;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            return std::nullopt;
+        done += got;
+    }
+    char probe = 0;
+    if (file.read(&probe, 1) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
 // An import of thousands of one-card files reads each with an open, one status query, the reads
 // and a close, without the checks a QFile makes around them.
-WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
+WholeFile::Result readDescriptor(const QString& path, qint64 maxSize, bool largePages)
 {
     const OpenFile file(path);
     if (!file.isOpen())
@@ -141,6 +162,17 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
     if (S_ISREG(status.st_mode)) {
         if (status.st_size > maxSize)
             return failed(WholeFile::Status::TooLarge);
+        if (largePages && status.st_size >= LargeBlock::MinSize) {
+            if (std::optional<LargeBlock::Bytes> large = readOnLargePages(file, qint64(status.st_size))) {
+                WholeFile::Result result;
+                result.status = WholeFile::Status::Ok;
+                result.largeBytes = std::move(*large);
+                return result;
+            }
+            // Changed size or failed meanwhile: read again from the start the usual way.
+            if (!file.rewind())
+                return failed(WholeFile::Status::ReadError);
+        }
         readOk = readSized(readSome, qint64(status.st_size), bytes, maxSize);
     } else {
         // A device or a pipe has no size: it is read in steps up to the limit.
@@ -148,63 +180,23 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
     }
     return finished(readOk, std::move(bytes), maxSize);
 }
-
-// A regular file of the least size for large pages, up to the limit, read whole into them.
-// Nothing for any other file, nor when the file cannot be read or changes size meanwhile.
-std::optional<LargeBlock::Bytes> readOnLargePages(const QString& path, qint64 maxSize)
-{
-    const OpenFile file(path);
-    struct stat status{};
-    if (!file.isOpen() || !file.status(status) || !S_ISREG(status.st_mode) || status.st_size < LargeBlock::MinSize
-        || status.st_size > maxSize)
-        return std::nullopt;
-    LargeBlock::Bytes bytes(qsizetype(status.st_size));
-    if (bytes.isEmpty())
-        return std::nullopt;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
-        if (got <= 0)
-            return std::nullopt;
-        done += got;
-    }
-    // Grown since its size was taken: left to the usual read, which reads on to the end.
-    char probe = 0;
-    if (file.read(&probe, 1) != 0)
-        return std::nullopt;
-    return bytes;
-}
 #endif
 
-} // namespace
-
-WholeFile::Result WholeFile::readLarge(const QString& path, qint64 maxSize)
-{
-#if defined(Q_OS_UNIX)
-    if (!path.isEmpty() && !path.startsWith(u':')) {
-        if (std::optional<LargeBlock::Bytes> bytes = readOnLargePages(path, maxSize)) {
-            Result result;
-            result.status = Status::Ok;
-            result.largeBytes = std::move(*bytes);
-            return result;
-        }
-    }
-#endif
-    return read(path, maxSize);
-}
-
-WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
+// Every read of a whole file, on large pages for a large regular file when largePages is set.
+WholeFile::Result readWhole(const QString& path, qint64 maxSize, bool largePages)
 {
     if (path.isEmpty())
-        return failed(Status::CannotOpen);
+        return failed(WholeFile::Status::CannotOpen);
 #if defined(Q_OS_UNIX)
     // Qt's resource paths (":/...") are read through QFile, every other path directly.
     if (!path.startsWith(u':'))
-        return readDescriptor(path, maxSize);
+        return readDescriptor(path, maxSize, largePages);
+#else
+    Q_UNUSED(largePages);
 #endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failed(Status::CannotOpen);
+        return failed(WholeFile::Status::CannotOpen);
     auto readSome = [&file](char* to, qint64 n) { return file.read(to, n); };
     QByteArray bytes;
     bool readOk;
@@ -213,8 +205,20 @@ WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
     } else {
         const qint64 size = file.size();
         if (size > maxSize)
-            return failed(Status::TooLarge);
+            return failed(WholeFile::Status::TooLarge);
         readOk = readSized(readSome, size, bytes, maxSize);
     }
     return finished(readOk && file.error() == QFileDevice::NoError, std::move(bytes), maxSize);
+}
+
+} // namespace
+
+WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
+{
+    return readWhole(path, maxSize, false);
+}
+
+WholeFile::Result WholeFile::readLarge(const QString& path, qint64 maxSize)
+{
+    return readWhole(path, maxSize, true);
 }

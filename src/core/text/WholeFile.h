@@ -26,7 +26,7 @@ public:
 
     static Result read(const QString& path, qint64 maxSize);
     // As read(), except that a regular file of LargeBlock::MinSize bytes or more goes into memory
-    // of its own on large pages (largeBytes), which its many megabytes fill far sooner. A file that
-    // changes size meanwhile, or fails to read, is read again by read() for its report.
+    // of its own on large pages (largeBytes), which its many megabytes fill far sooner. One that
+    // changes size or fails meanwhile is read again from its start as read() reads it.
     static Result readLarge(const QString& path, qint64 maxSize);
 };
