@@ -10,6 +10,7 @@
 #include "data/Collation.h"
 #include "data/ContactFile.h"
 #include "data/ContactFilePreload.h"
+#include "text/LargeBlock.h"
 #include "Features.h"
 #include "shell/CZorvikDlg.h"
 #include "shell/ContactListView.h"
@@ -141,7 +142,8 @@ std::pair<qint64, qint64> bestShowTimes(const QString& first, const QString& sec
 
 int main(int argc, char** argv)
 {
-    // As the program does: the file is read on another core from the start.
+    // As the program does: roomy heaps, and the file read on another core from the start.
+    LargeBlock::reserveRoomyHeaps();
     if (argc == 4 && std::strcmp(argv[1], "--show-once") == 0)
         ContactFilePreload::start(QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);

@@ -16,6 +16,7 @@
 #include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
 #include "common/ZorvikIcons.h"
+#include "text/LargeBlock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -26,6 +27,7 @@
 
 int main(int argc, char** argv)
 {
+    LargeBlock::reserveRoomyHeaps();
     // The file named on the command line is read on another core while the program starts and
     // builds its window. The options of Qt itself are still among the arguments here; a name
     // misread from them is never opened, so the window reads its file the usual way then.

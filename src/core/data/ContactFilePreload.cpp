@@ -1,6 +1,7 @@
 #include "data/ContactFilePreload.h"
 
 #include "data/ContactFile.h"
+#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QDateTime>
@@ -67,6 +68,8 @@ void ContactFilePreload::start(const QString& path)
         {
             ~SettleAtEnd() { settle(nullptr); }
         } settleAtEnd;
+        // The contacts are decoded on this thread's heap, texts and lists in their thousands.
+        LargeBlock::preferLargePagesForThreadHeap();
         Preloaded loaded;
         // Taken before reading: a change while the file is read shows as a different stamp later.
         loaded.stamp = Stamp::of(path);

@@ -3,8 +3,14 @@
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace LargeBlock {
 
@@ -22,7 +28,66 @@ void advise(void* start, std::uintptr_t length)
 #endif
 }
 
+#if defined(Q_OS_LINUX)
+// The bounds of the private, anonymous, read-write mapping that holds the address, as the system
+// lists its mappings; {0, 0} when the address lies in a mapping of another kind.
+std::pair<std::uintptr_t, std::uintptr_t> anonymousMappingAround(std::uintptr_t at)
+{
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (maps == nullptr)
+        return {};
+    std::pair<std::uintptr_t, std::uintptr_t> found;
+    char* line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, maps) > 0) {
+        // start-end perms offset device inode [name]
+        unsigned long start = 0;
+        unsigned long end = 0;
+        char perms[5] = {};
+        unsigned long inode = 0;
+        int nameAt = 0;
+        if (std::sscanf(line, "%lx-%lx %4s %*x %*s %lu %n", &start, &end, perms, &inode, &nameAt) < 4
+            || at < start || at >= end)
+            continue;
+        if (std::strcmp(perms, "rw-p") == 0 && inode == 0 && line[nameAt] == '\0')
+            found = {start, end};
+        break;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return found;
+}
+#endif
+
+// A thread's heap is given room for the texts and lists of some 50 000 contacts at once, which is
+// also the most glibc gives one heap.
+constexpr int HeapRoom = 64 * 1024 * 1024;
+
 } // namespace
+
+void reserveRoomyHeaps()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TOP_PAD, HeapRoom);
+#endif
+}
+
+void preferLargePagesForThreadHeap()
+{
+#if defined(Q_OS_LINUX)
+    void* probe = std::malloc(1);
+    const auto [start, end] = anonymousMappingAround(reinterpret_cast<std::uintptr_t>(probe));
+    std::free(probe);
+    // A mapping larger than any heap is some other allocator's; its memory is left as it is.
+    if (end - start > std::uintptr_t(HeapRoom))
+        return;
+    // Whole large pages only: the mapping's edges may lie anywhere.
+    const auto first = (start + Large - 1) & ~(Large - 1);
+    const auto last = end & ~(Large - 1);
+    if (last > first)
+        advise(reinterpret_cast<void*>(first), last - first);
+#endif
+}
 
 void preferLargePages(void* data, qsizetype size)
 {
