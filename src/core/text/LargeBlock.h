@@ -23,15 +23,17 @@ void preferLargePages(void* data, qsizetype size);
 
 // glibc grows a thread's heap one page at a time as it fills, each step a system call that also
 // stalls the other threads, and only a heap given its room at once can be backed by large
-// pages. From this call on, every heap starts with room for many megabytes; the memory is only
-// reserved, none of it is used before it is written. Call it first thing in main(), before any
-// other thread starts. Nothing changes with another C library.
+// pages. From this call on, every heap grows by many megabytes at a time and a new thread's heap
+// starts with that room; the memory is only reserved, none of it is used before it is written,
+// and as much of what is freed is kept for reuse. Call it first thing in main(), before any other
+// thread starts. Nothing changes with another C library.
 void reserveRoomyHeaps();
 
 // The heap the calling thread allocates from is backed by large pages from here on: for a thread
 // that decodes a large file into many small blocks (texts, lists), one page fault per two
-// megabytes of them. Effective on a heap of the thread's own given its room at once by
-// reserveRoomyHeaps(); a hint that changes nothing anywhere else.
+// megabytes of them. Effective on glibc's heap of the thread's own, given its room at once by
+// reserveRoomyHeaps(). A hint only: the memory's contents never change, and the main heap or a
+// mapping larger than a thread's heap (another allocator's regions) is left as it is.
 void preferLargePagesForThreadHeap();
 
 // Bytes in memory of their own, aligned to the large pages, so that the whole block, its first
