@@ -170,7 +170,9 @@ bool TiffCodec::decode(QByteArrayView data, DecodedImage& out)
     int bits = 24;
     if (grey)
         bits = direct ? sampleBits : 8;
-    else if (palette && direct && !TIFFIsTiled(tif))
+    // The colour map holds one entry per value of a single sample: a palette picture with more
+    // samples per pixel is left to the library, whatever its bits add up to.
+    else if (palette && spp == 1 && direct && !TIFFIsTiled(tif))
         bits = sampleBits;
     const bool viaRgba = !(palette && bits != 24);
     if (!DibBuilder::sizeAllowed(width, height, bits) || !DibBuilder::sizeAllowed(width, height, 32))

@@ -295,6 +295,8 @@ private slots:
     void cmykJpeg();
     void tiffSixteenBitsAndAlpha_data();
     void tiffSixteenBitsAndAlpha();
+    void tiffPaletteOfSeveralSamples_data();
+    void tiffPaletteOfSeveralSamples();
     void pngSixteenAndTwoBits_data();
     void pngSixteenAndTwoBits();
     void otherFormatsThroughQt();
@@ -402,6 +404,53 @@ void TestForeignPictures::tiffSixteenBitsAndAlpha()
             QCOMPARE(q.pixel(x, y), expected);
         }
     }
+}
+
+// A palette picture whose pixels hold more than one sample: its colour map has one entry per
+// value of a sample (1 << bits per sample), fewer than the bits of a whole pixel would count.
+void TestForeignPictures::tiffPaletteOfSeveralSamples_data()
+{
+    QTest::addColumn<int>("bitsPerSample");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("4 bits, 2 samples") << 4 << 2;
+    QTest::newRow("2 bits, 2 samples") << 2 << 2;
+    QTest::newRow("1 bit, 4 samples") << 1 << 4;
+}
+
+void TestForeignPictures::tiffPaletteOfSeveralSamples()
+{
+    QFETCH(int, bitsPerSample);
+    QFETCH(int, samples);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.tif"));
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    QVERIFY(tif);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 3u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bitsPerSample));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(samples));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint16_t> extra(static_cast<size_t>(samples - 1), EXTRASAMPLE_UNSPECIFIED);
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(extra.size()), extra.data());
+    // Exactly as many entries as libtiff keeps; anything read past them is outside its block.
+    std::vector<uint16_t> map(size_t(1) << bitsPerSample);
+    for (size_t i = 0; i < map.size(); ++i)
+        map[i] = static_cast<uint16_t>(i * 0x1111);
+    TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
+    std::vector<unsigned char> row(static_cast<size_t>((3 * bitsPerSample * samples + 7) / 8), 0x5A);
+    for (uint32_t y = 0; y < 2; ++y)
+        QVERIFY(TIFFWriteScanline(tif, row.data(), y, 0) >= 0);
+    TIFFClose(tif);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    // The library does not draw such pictures; they are refused like any picture that does not
+    // read, and nothing outside the colour map is touched on the way.
+    CImage image;
+    QVERIFY(!image.LoadFromMemory(bytes));
+    QVERIFY(image.isEmpty());
 }
 
 void TestForeignPictures::pngSixteenAndTwoBits_data()
