@@ -81,7 +81,8 @@ QByteArray IniFile::serialize() const
             text += (section.header.isEmpty() ? QStringLiteral("[") + section.name + u']' : section.header)
                 + QStringLiteral("\r\n");
         for (const Line& line : section.lines)
-            text += (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) + QStringLiteral("\r\n");
+            text += (line.key.isEmpty() || !line.text.isEmpty() ? line.text : line.key + u'=' + line.value)
+                + QStringLiteral("\r\n");
     }
     const QByteArray bytes = m_utf8 ? text.toUtf8() : Cp1252::encode(text).value_or(text.toUtf8());
     return m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") + bytes : bytes;
@@ -145,6 +146,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     for (Line& line : s->lines) {
         if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0) {
             line.value = value;
+            line.text.clear();
             return;
         }
     }

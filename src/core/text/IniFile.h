@@ -5,7 +5,8 @@
 
 // A Windows private-profile file: [sections] of key=value lines, section and key names compared
 // without regard to case, blanks around names and values dropped, one pair of enclosing quotes
-// removed from a value. Unknown lines and comments are kept when the file is written back.
+// removed from a value. Written back, every line reads as it was read, pairs too, but for the
+// pairs whose value was set: those are written as key=value.
 class IniFile
 {
 public:
@@ -32,7 +33,7 @@ public:
 private:
     struct Line
     {
-        QString text; // the raw line for comments and blank lines
+        QString text; // the line as read; empty for a pair whose value was set here
         QString key;  // empty for a line that is not a pair
         QString value;
     };

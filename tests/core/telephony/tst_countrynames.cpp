@@ -65,6 +65,40 @@ private slots:
         QCOMPARE(names.value(QStringLiteral("Countries"), QStringLiteral("9000")), QStringLiteral("Atlantide"));
     }
 
+    // The pairs a save does not touch are written as they were read: a value that keeps its
+    // blanks inside quotes keeps them, and a code page 1252 file whose only byte that is not
+    // UTF-8 is a no-break space beside a value stays a code page 1252 file.
+    void untouchedPairsReadTheSameAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("quoted value with blanks") << QByteArray("[Images]\r\nFemme = \" Dame \" \r\nHomme=Homme\r\n");
+        QTest::newRow("code page 1252 that looks like UTF-8")
+            << QByteArray("[Pays \xc3\x89tat]\r\n33 =\xa0\"France\"\r\n");
+    }
+    void untouchedPairsReadTheSameAfterASave()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("names.zkl"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const IniFile before(path);
+        QVERIFY(CountryNames::write(path, 9000, QStringLiteral("Atlantide")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().startsWith(bytes), qPrintable(path));
+        const IniFile after(path);
+        QCOMPARE(after.sections(), before.sections() + QStringList{QStringLiteral("Countries")});
+        for (const QString& section : before.sections()) {
+            QCOMPARE(after.keys(section), before.keys(section));
+            for (const QString& key : before.keys(section))
+                QCOMPARE(after.value(section, key), before.value(section, key));
+        }
+    }
+
     void missingFile()
     {
         QTemporaryDir dir;
