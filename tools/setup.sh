@@ -3,7 +3,7 @@
 set -euo pipefail
 
 ZORVIK_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache mold
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-serialport-dev qt6-multimedia-dev
     libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev qt6-image-formats-plugins
     libcurl4-openssl-dev python3-aiosmtpd python3-vobject openssl

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliDuplicates)
+ZORVIK_TEST_GUILESS_MAIN(TestCliDuplicates)
 #include "tst_cli_duplicates.moc"

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliExitCodes)
+ZORVIK_TEST_GUILESS_MAIN(TestCliExitCodes)
 #include "tst_cli_exitcodes.moc"

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -315,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliFoundation)
+ZORVIK_TEST_GUILESS_MAIN(TestCliFoundation)
 #include "tst_cli_foundation.moc"

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliInterchange)
+ZORVIK_TEST_GUILESS_MAIN(TestCliInterchange)
 #include "tst_cli_interchange.moc"

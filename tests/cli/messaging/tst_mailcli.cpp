@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailCli)
+ZORVIK_TEST_GUILESS_MAIN(TestMailCli)
 #include "tst_mailcli.moc"

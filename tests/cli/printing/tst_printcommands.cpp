@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -479,5 +480,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrintCommands)
+ZORVIK_TEST_GUILESS_MAIN(TestPrintCommands)
 #include "tst_printcommands.moc"

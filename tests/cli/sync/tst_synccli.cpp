@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QtTest>
+#include "TestMain.h"
 
 // zorvik-cli sync against a real Radicale, with its settings in a temporary home and its
 // password either on standard input or in a real keyring on a private bus.
@@ -254,5 +255,5 @@ void tst_SyncCli::twoHomesAndAPhoneSeeTheSameContacts()
     QCOMPARE(m_server.cards(QStringLiteral("cli-shared")).size(), 3);
 }
 
-QTEST_GUILESS_MAIN(tst_SyncCli)
+ZORVIK_TEST_GUILESS_MAIN(tst_SyncCli)
 #include "tst_synccli.moc"

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 class TestCommandLine : public QObject
 {
@@ -50,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+ZORVIK_TEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -1,6 +1,7 @@
 #include "app/DateText.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateText)
+ZORVIK_TEST_GUILESS_MAIN(TestDateText)
 #include "tst_datetext.moc"

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -169,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFirstStart)
+ZORVIK_TEST_GUILESS_MAIN(TestFirstStart)
 #include "tst_firststart.moc"

@@ -2,21 +2,14 @@
 #include "clipboard/ClipPayload.h"
 #include "clipboard/CopyText.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QTest>
 
 using ClipPaste::DropKind;
 Q_DECLARE_METATYPE(ClipPaste::DropKind)
 
 namespace {
-
-CAbonne contact(const QString& name, const QString& firstName, quint64 lists = 0)
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = firstName;
-    c.listsMask = lists;
-    return c;
-}
 
 ClipContent withText(const QString& text)
 {
@@ -81,9 +74,10 @@ private slots:
 void TestClipPaste::contactsTakeTheSelectedList()
 {
     ContactDocument doc;
-    doc.contacts = {contact(QStringLiteral("Albert"), {}), contact(QStringLiteral("Zoé"), {})};
-    const QByteArray block = ClipPayload::write(QList<CAbonne>{contact(QStringLiteral("Martin"), QStringLiteral("Luc"), 0x1),
-                                                               contact(QStringLiteral("Bernard"), QString(), 0xF0)});
+    doc.contacts = {ContactBuilder(QStringLiteral("Albert"), {}), ContactBuilder(QStringLiteral("Zoé"), {})};
+    const QByteArray block = ClipPayload::write(
+        QList<CAbonne>{ContactBuilder(QStringLiteral("Martin"), QStringLiteral("Luc")).lists(0x1),
+                       ContactBuilder(QStringLiteral("Bernard"), QString()).lists(0xF0)});
     VcardImportContext context;
     context.listBit = 0x4; // list 2
     const ClipPaste::Result r = ClipPaste::pasteContacts(doc, withBlock(ClipKind::Contacts, block), context, 1);
@@ -101,7 +95,7 @@ void TestClipPaste::contactsTakeTheSelectedList()
 void TestClipPaste::contactsIntoAllContacts()
 {
     ContactDocument doc;
-    const CAbonne c = contact(QStringLiteral("Martin"), QStringLiteral("Luc"), 0x3);
+    const CAbonne c = ContactBuilder(QStringLiteral("Martin"), QStringLiteral("Luc")).lists(0x3);
     const QByteArray block = ClipPayload::write(QList<CAbonne>{c, c});
     const ClipPaste::Result r = ClipPaste::pasteContacts(doc, withBlock(ClipKind::Contacts, block), {}, -1);
     QVERIFY(r.pasted);
@@ -114,7 +108,7 @@ void TestClipPaste::contactsLimit()
 {
     ContactDocument doc;
     doc.contacts.resize(19997);
-    const CAbonne c = contact(QStringLiteral("Martin"), QString());
+    const CAbonne c = ContactBuilder(QStringLiteral("Martin"), QString());
     ClipPaste::Result r = ClipPaste::pasteContacts(
         doc, withBlock(ClipKind::Contacts, ClipPayload::write(QList<CAbonne>{c, c, c})), {}, 0);
     QCOMPARE(r.messageId, 1025);
@@ -128,7 +122,7 @@ void TestClipPaste::contactsLimit()
 void TestClipPaste::damagedContactsPasteNothing()
 {
     ContactDocument doc;
-    const CAbonne c = contact(QStringLiteral("Martin"), QStringLiteral("Luc"));
+    const CAbonne c = ContactBuilder(QStringLiteral("Martin"), QStringLiteral("Luc"));
     QByteArray block = ClipPayload::write(QList<CAbonne>{c, c});
     block.chop(10);
     const ClipPaste::Result r = ClipPaste::pasteContacts(doc, withBlock(ClipKind::Contacts, block), {}, -1);
@@ -140,7 +134,7 @@ void TestClipPaste::damagedContactsPasteNothing()
 void TestClipPaste::namedAddressPastesContact()
 {
     ContactDocument doc;
-    doc.contacts = {contact(QStringLiteral("Albert"), {})};
+    doc.contacts = {ContactBuilder(QStringLiteral("Albert"), {})};
     const ClipPaste::Result r
         = ClipPaste::pasteContacts(doc, withText(QStringLiteral("Jean Dupont <jean@dupont.fr>")), {}, 0);
     QVERIFY(r.pasted);
@@ -181,7 +175,7 @@ void TestClipPaste::mailMessagePastesSender()
 // The text a copy of an e-mail address offers is pasted back as a contact with that address.
 void TestClipPaste::addbookTextRoundTrip()
 {
-    CAbonne c = contact(QStringLiteral("Žák"), QStringLiteral("Élise"));
+    CAbonne c = ContactBuilder(QStringLiteral("Žák"), QStringLiteral("Élise"));
     CAdresse mail;
     mail.type = CAdresse::Email;
     mail.text = QStringLiteral("elise@x.cz");
@@ -356,5 +350,5 @@ void TestClipPaste::narrowedAlarms()
     QCOMPARE(narrowed.text, content.text);
 }
 
-QTEST_GUILESS_MAIN(TestClipPaste)
+ZORVIK_TEST_GUILESS_MAIN(TestClipPaste)
 #include "tst_clippaste.moc"

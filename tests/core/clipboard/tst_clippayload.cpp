@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -212,5 +213,5 @@ void TestClipPayload::hugeCountRefused()
     QCOMPARE(ClipPayload::count(block), std::optional<quint32>(0xFFFFFFFFu));
 }
 
-QTEST_GUILESS_MAIN(TestClipPayload)
+ZORVIK_TEST_GUILESS_MAIN(TestClipPayload)
 #include "tst_clippayload.moc"

@@ -3,6 +3,7 @@
 #include "clipboard/CopyText.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 using Kind = ClipText::Kind;
 using Name = ClipText::PersonName;
@@ -304,5 +305,5 @@ void TestClipText::subItemTexts()
     QCOMPARE(CopyText::addresses(c, {a}, {}, {}), QStringLiteral("x"));
 }
 
-QTEST_GUILESS_MAIN(TestClipText)
+ZORVIK_TEST_GUILESS_MAIN(TestClipText)
 #include "tst_cliptext.moc"

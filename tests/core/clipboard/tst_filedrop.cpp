@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -282,5 +283,5 @@ void TestFileDrop::editorVoiceQuestion()
     QCOMPARE(copy.voice, wave(10));
 }
 
-QTEST_GUILESS_MAIN(TestFileDrop)
+ZORVIK_TEST_GUILESS_MAIN(TestFileDrop)
 #include "tst_filedrop.moc"

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCountryTable)
+ZORVIK_TEST_GUILESS_MAIN(TestCountryTable)
 #include "tst_countrytable.moc"

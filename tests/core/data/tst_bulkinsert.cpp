@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include "TestMain.h"
 
 // Bulk imports merge their contacts into the sorted array at once; the result must be exactly
 // what inserting them one by one gives, ties included.
@@ -67,5 +68,5 @@ void TestBulkInsert::sameAsOneByOne()
         QVERIFY2(bulk.contacts[i] == oneByOne.contacts[i], qPrintable(QString::number(i)));
 }
 
-QTEST_GUILESS_MAIN(TestBulkInsert)
+ZORVIK_TEST_GUILESS_MAIN(TestBulkInsert)
 #include "tst_bulkinsert.moc"

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include "TestMain.h"
 
 namespace {
 
@@ -719,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestContactFile)
+ZORVIK_TEST_GUILESS_MAIN(TestContactFile)
 #include "tst_contactfile.moc"

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestContactFilePreload)
+ZORVIK_TEST_GUILESS_MAIN(TestContactFilePreload)
 #include "tst_contactfilepreload.moc"

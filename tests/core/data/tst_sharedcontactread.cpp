@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <thread>
 #include <vector>
+#include "TestMain.h"
 
 namespace {
 
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSharedContactRead)
+ZORVIK_TEST_GUILESS_MAIN(TestSharedContactRead)
 #include "tst_sharedcontactread.moc"

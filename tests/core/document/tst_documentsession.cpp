@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -331,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentSession)
+ZORVIK_TEST_GUILESS_MAIN(TestDocumentSession)
 #include "tst_documentsession.moc"

@@ -7,6 +7,7 @@
 #include "interchange/RtfPlainText.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 using namespace DupTest;
 
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestContactMerge)
+ZORVIK_TEST_GUILESS_MAIN(TestContactMerge)
 #include "tst_contactmerge.moc"

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -169,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDossierMerge)
+ZORVIK_TEST_GUILESS_MAIN(TestDossierMerge)
 #include "tst_dossiermerge.moc"

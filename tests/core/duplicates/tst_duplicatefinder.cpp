@@ -6,6 +6,7 @@
 #include "duplicates/PhoneKey.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 using namespace DupTest;
 using Kind = DuplicateReason::Kind;
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDuplicateFinder)
+ZORVIK_TEST_GUILESS_MAIN(TestDuplicateFinder)
 #include "tst_duplicatefinder.moc"

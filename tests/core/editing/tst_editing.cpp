@@ -6,19 +6,12 @@
 #include "editing/ListEditing.h"
 #include "editing/SubItemEditing.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-CAbonne person(const QString& name, const QString& firstName, const QString& notes = {})
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = firstName;
-    c.notes = notes;
-    return c;
-}
 
 QStringList order(const ContactDocument& doc)
 {
@@ -45,11 +38,20 @@ private slots:
     void addContactKeepsTheSort()
     {
         ContactDocument doc;
-        QCOMPARE(ContactEditing::addContact(doc, person(QStringLiteral("Martin"), QStringLiteral("Luc"))), 0);
-        QCOMPARE(ContactEditing::addContact(doc, person(QStringLiteral("Dupont"), QStringLiteral("Paul"))), 0);
-        QCOMPARE(ContactEditing::addContact(doc, person(QStringLiteral("Dupont"), QStringLiteral("Anne"))), 0);
+        QCOMPARE(
+            ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("Martin"), QStringLiteral("Luc"))),
+            0);
+        QCOMPARE(
+            ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("Dupont"), QStringLiteral("Paul"))),
+            0);
+        QCOMPARE(
+            ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("Dupont"), QStringLiteral("Anne"))),
+            0);
         // Equal under the comparison: after the existing one.
-        QCOMPARE(ContactEditing::addContact(doc, person(QStringLiteral("dupont"), QStringLiteral("Paul"), QStringLiteral("new"))), 2);
+        QCOMPARE(
+            ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("dupont"), QStringLiteral("Paul"))
+                                                .notes(QStringLiteral("new"))),
+            2);
         QCOMPARE(order(doc), (QStringList{QStringLiteral("Dupont Anne"), QStringLiteral("Dupont Paul"),
                                           QStringLiteral("dupont Paul#new"), QStringLiteral("Martin Luc")}));
     }
@@ -58,10 +60,10 @@ private slots:
     {
         ContactDocument doc;
         for (const char* n : {"Albert", "Bernard", "Claude"})
-            ContactEditing::addContact(doc, person(QString::fromLatin1(n), {}));
-        QCOMPARE(ContactEditing::replaceContact(doc, 0, person(QStringLiteral("Zoé"), {})), 2);
+            ContactEditing::addContact(doc, ContactBuilder(QString::fromLatin1(n), {}));
+        QCOMPARE(ContactEditing::replaceContact(doc, 0, ContactBuilder(QStringLiteral("Zoé"), {})), 2);
         QCOMPARE(doc.contacts.first().name, QStringLiteral("Bernard"));
-        QCOMPARE(ContactEditing::replaceContact(doc, 7, person(QStringLiteral("X"), {})), -1);
+        QCOMPARE(ContactEditing::replaceContact(doc, 7, ContactBuilder(QStringLiteral("X"), {})), -1);
         QCOMPARE(doc.contacts.size(), 3);
     }
 
@@ -70,9 +72,9 @@ private slots:
         ContactDocument doc;
         doc.contacts.resize(Limits::MaxContacts - 1);
         QCOMPARE(ContactEditing::checkCanAddContact(doc), 0);
-        QVERIFY(ContactEditing::addContact(doc, person(QStringLiteral("Last"), {})) >= 0);
+        QVERIFY(ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("Last"), {})) >= 0);
         QCOMPARE(ContactEditing::checkCanAddContact(doc), 1025);
-        QCOMPARE(ContactEditing::addContact(doc, person(QStringLiteral("Over"), {})), -1);
+        QCOMPARE(ContactEditing::addContact(doc, ContactBuilder(QStringLiteral("Over"), {})), -1);
         QCOMPARE(doc.contacts.size(), Limits::MaxContacts);
     }
 
@@ -80,11 +82,12 @@ private slots:
     {
         ContactDocument a;
         for (const char* n : {"Dupont", "Martin", "Bernard"})
-            ContactEditing::addContact(a, person(QString::fromLatin1(n), QStringLiteral("X")));
+            ContactEditing::addContact(a, ContactBuilder(QString::fromLatin1(n), QStringLiteral("X")));
         ContactDocument b = a;
-        const QList<CAbonne> added = {person(QStringLiteral("martin"), QStringLiteral("x"), QStringLiteral("1")),
-                                      person(QStringLiteral("Adam"), {}, QStringLiteral("2")),
-                                      person(QStringLiteral("MARTIN"), QStringLiteral("X"), QStringLiteral("3"))};
+        const QList<CAbonne> added = {
+            ContactBuilder(QStringLiteral("martin"), QStringLiteral("x")).notes(QStringLiteral("1")),
+            ContactBuilder(QStringLiteral("Adam"), {}).notes(QStringLiteral("2")),
+            ContactBuilder(QStringLiteral("MARTIN"), QStringLiteral("X")).notes(QStringLiteral("3"))};
         for (const CAbonne& c : added)
             ContactEditing::addContact(a, c);
         b.insertContacts(added);
@@ -95,7 +98,7 @@ private slots:
     {
         ContactDocument doc;
         for (const char* n : {"A", "B", "C", "D", "E"})
-            ContactEditing::addContact(doc, person(QString::fromLatin1(n), {}));
+            ContactEditing::addContact(doc, ContactBuilder(QString::fromLatin1(n), {}));
         // Rows of a list sorted by another column come in any order.
         const int current = ContactEditing::removeContacts(doc, {3, 0, 4, 3}, 4);
         QCOMPARE(order(doc), (QStringList{QStringLiteral("B "), QStringLiteral("C ")}));
@@ -308,7 +311,7 @@ private slots:
         QCOMPARE(doc.lists[0].bit, quint64(2));
         QCOMPARE(doc.lists[1].bit, quint64(1));
 
-        CAbonne c = person(QStringLiteral("Martin"), {});
+        CAbonne c = ContactBuilder(QStringLiteral("Martin"), {});
         ListEditing::setMembership(c, doc.lists, {true, true});
         QCOMPARE(c.listsMask, quint64(3));
         doc.contacts.append(c);
@@ -342,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEditing)
+ZORVIK_TEST_GUILESS_MAIN(TestEditing)
 #include "tst_editing.moc"

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include "TestMain.h"
 
 using namespace TestImages;
 
@@ -824,5 +825,5 @@ void TestCImage::setResolution()
     QVERIFY(none.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestCImage)
+ZORVIK_TEST_GUILESS_MAIN(TestCImage)
 #include "tst_cimage.moc"

@@ -21,6 +21,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include "TestMain.h"
 
 using namespace TestImages;
 
@@ -645,5 +646,5 @@ void TestForeignPictures::rleBmpSizeFieldsAreReal()
     QCOMPARE(back.dib(), image.dib());
 }
 
-QTEST_GUILESS_MAIN(TestForeignPictures)
+ZORVIK_TEST_GUILESS_MAIN(TestForeignPictures)
 #include "tst_foreignpictures.moc"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 using namespace TestImages;
 
@@ -115,5 +116,5 @@ void TestImageCli::failures()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.gif"))));
 }
 
-QTEST_GUILESS_MAIN(TestImageCli)
+ZORVIK_TEST_GUILESS_MAIN(TestImageCli)
 #include "tst_imagecli.moc"

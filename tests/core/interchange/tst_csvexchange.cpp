@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCsvExchange)
+ZORVIK_TEST_GUILESS_MAIN(TestCsvExchange)
 #include "tst_csvexchange.moc"

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestMain.h"
 
 class TestLdif : public QObject
 {
@@ -106,5 +107,5 @@ void TestLdif::saveAndFailure()
     QCOMPARE(LdifWriter::withExtension(QStringLiteral("/tmp/carnet.txt")), QStringLiteral("/tmp/carnet.txt"));
 }
 
-QTEST_GUILESS_MAIN(TestLdif)
+ZORVIK_TEST_GUILESS_MAIN(TestLdif)
 #include "tst_ldif.moc"

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -357,5 +358,5 @@ void TestTextExchange::dateText()
         QCOMPARE(f.textFromDate(date), text);
 }
 
-QTEST_GUILESS_MAIN(TestTextExchange)
+ZORVIK_TEST_GUILESS_MAIN(TestTextExchange)
 #include "tst_textexchange.moc"

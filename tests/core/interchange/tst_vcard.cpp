@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include "TestMain.h"
 
 namespace {
 
@@ -856,5 +857,5 @@ void TestVcard::roundTrip()
     QCOMPARE(back.addresses[2].countryId, 32);
 }
 
-QTEST_GUILESS_MAIN(TestVcard)
+ZORVIK_TEST_GUILESS_MAIN(TestVcard)
 #include "tst_vcard.moc"

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 // The loader with real modules: the English module of the project and two modules it must
 // refuse or hide, copied into a folder of the test's own.
@@ -191,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLanguageModule)
+ZORVIK_TEST_GUILESS_MAIN(TestLanguageModule)
 #include "tst_languagemodule.moc"

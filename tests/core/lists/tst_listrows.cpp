@@ -5,6 +5,7 @@
 #include "telephony/CountryTable.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 class TestListRows : public QObject
 {
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListRows)
+ZORVIK_TEST_GUILESS_MAIN(TestListRows)
 #include "tst_listrows.moc"

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -308,5 +309,5 @@ void TestAttachments::programsAndStartFile()
     QCOMPARE(Attachments::recorderProgram(*m_settings), QString());
 }
 
-QTEST_GUILESS_MAIN(TestAttachments)
+ZORVIK_TEST_GUILESS_MAIN(TestAttachments)
 #include "tst_attachments.moc"

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 using Outcome = ExternalVoiceRun::Outcome;
 
@@ -234,5 +235,5 @@ void TestExternalVoiceRun::editorNotSet()
     QCOMPARE(run.messageId(), 1107);
 }
 
-QTEST_GUILESS_MAIN(TestExternalVoiceRun)
+ZORVIK_TEST_GUILESS_MAIN(TestExternalVoiceRun)
 #include "tst_externalvoicerun.moc"

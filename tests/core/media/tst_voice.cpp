@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -111,5 +112,5 @@ void TestVoice::saveIntoMissingFolder()
     QVERIFY(!Voice::save(m_dir.filePath(QStringLiteral("no/such/folder/v.wav")), header("WAVEfmt ")));
 }
 
-QTEST_GUILESS_MAIN(TestVoice)
+ZORVIK_TEST_GUILESS_MAIN(TestVoice)
 #include "tst_voice.moc"

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -399,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailTemplate)
+ZORVIK_TEST_GUILESS_MAIN(TestMailTemplate)
 #include "tst_mailtemplate.moc"

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -460,5 +461,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailTransport)
+ZORVIK_TEST_GUILESS_MAIN(TestMailTransport)
 #include "tst_mailtransport.moc"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include "TestMain.h"
 
 namespace {
 
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEnvelopeFile)
+ZORVIK_TEST_GUILESS_MAIN(TestEnvelopeFile)
 #include "tst_envelopefile.moc"

@@ -1,6 +1,7 @@
 #include "printing/PrintFont.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 class TestFontString : public QObject
 {
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFontString)
+ZORVIK_TEST_GUILESS_MAIN(TestFontString)
 #include "tst_fontstring.moc"

@@ -11,6 +11,7 @@
 #include "printing/SelectionLayout.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -570,5 +571,5 @@ private slots:
 };
 
 // The dossier is laid out with real fonts, which need a GUI application object.
-QTEST_MAIN(TestPrintLayout)
+ZORVIK_TEST_MAIN(TestPrintLayout)
 #include "tst_printlayout.moc"

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include "TestMain.h"
 
 class TestDesktopNotification : public QObject
 {
@@ -182,5 +183,5 @@ void TestDesktopNotification::noServiceMeansNoNotice()
     init(); // for cleanup()
 }
 
-QTEST_GUILESS_MAIN(TestDesktopNotification)
+ZORVIK_TEST_GUILESS_MAIN(TestDesktopNotification)
 #include "tst_desktopnotification.moc"

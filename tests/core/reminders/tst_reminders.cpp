@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 using namespace ReminderStatus;
 
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReminders)
+ZORVIK_TEST_GUILESS_MAIN(TestReminders)
 #include "tst_reminders.moc"

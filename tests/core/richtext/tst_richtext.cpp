@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include "TestMain.h"
 
 using namespace RichTextFormat;
 
@@ -515,5 +516,5 @@ void TestRichText::plainTextOfDossier()
              QStringLiteral("a\r\nb\r\nc"));
 }
 
-QTEST_GUILESS_MAIN(TestRichText)
+ZORVIK_TEST_GUILESS_MAIN(TestRichText)
 #include "tst_richtext.moc"

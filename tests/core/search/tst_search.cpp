@@ -3,6 +3,7 @@
 #include "search/ContactSearch.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearch)
+ZORVIK_TEST_GUILESS_MAIN(TestSearch)
 #include "tst_search.moc"

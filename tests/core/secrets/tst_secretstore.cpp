@@ -6,6 +6,7 @@
 #include <QThread>
 #include <optional>
 #include <QTest>
+#include "TestMain.h"
 
 // The store against a real Secret Service (gnome-keyring) on a private bus. The first test runs
 // before the keyring starts: a desktop without one must get a clear failure, and no secret may
@@ -150,5 +151,5 @@ void tst_SecretStore::cleanupTestCase()
     m_session.stop();
 }
 
-QTEST_GUILESS_MAIN(tst_SecretStore)
+ZORVIK_TEST_GUILESS_MAIN(tst_SecretStore)
 #include "tst_secretstore.moc"

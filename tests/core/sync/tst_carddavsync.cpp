@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include "TestMain.h"
 
 // Two-way sync against a real Radicale. Each test works in an address book of its own.
 class tst_CardDavSync : public QObject
@@ -510,5 +511,5 @@ void tst_CardDavSync::twoMachinesAndAPhoneSeeTheSameContacts()
     QVERIFY(!all.contains("N:Beta"));
 }
 
-QTEST_GUILESS_MAIN(tst_CardDavSync)
+ZORVIK_TEST_GUILESS_MAIN(tst_CardDavSync)
 #include "tst_carddavsync.moc"

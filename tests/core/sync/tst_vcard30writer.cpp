@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QtTest>
+#include "TestMain.h"
 
 // The 3.0 writer is checked by what matters: what the program's own reader gets back, and the
 // rules of the format other address books rely on (UTF-8, escaping, folding, UID).
@@ -253,5 +254,5 @@ void tst_Vcard30Writer::extraLinesAreWrittenBeforeEnd()
     QCOMPARE(readBack(card).name, QStringLiteral("X"));
 }
 
-QTEST_GUILESS_MAIN(tst_Vcard30Writer)
+ZORVIK_TEST_GUILESS_MAIN(tst_Vcard30Writer)
 #include "tst_vcard30writer.moc"

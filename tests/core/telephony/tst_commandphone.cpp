@@ -1,6 +1,7 @@
 #include "telephony/CommandPhone.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 class TestCommandPhone : public QObject
 {
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandPhone)
+ZORVIK_TEST_GUILESS_MAIN(TestCommandPhone)
 #include "tst_commandphone.moc"

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCountryEditing)
+ZORVIK_TEST_GUILESS_MAIN(TestCountryEditing)
 #include "tst_countryediting.moc"

@@ -2,6 +2,7 @@
 #include "text/IniFile.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 class TestCountryNames : public QObject
 {
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCountryNames)
+ZORVIK_TEST_GUILESS_MAIN(TestCountryNames)
 #include "tst_countrynames.moc"

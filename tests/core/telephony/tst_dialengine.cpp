@@ -5,6 +5,7 @@
 #include "telephony_helper.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialEngine)
+ZORVIK_TEST_GUILESS_MAIN(TestDialEngine)
 #include "tst_dialengine.moc"

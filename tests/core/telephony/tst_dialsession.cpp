@@ -4,6 +4,7 @@
 #include "telephony_helper.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 class TestDialSession : public QObject
 {
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialSession)
+ZORVIK_TEST_GUILESS_MAIN(TestDialSession)
 #include "tst_dialsession.moc"

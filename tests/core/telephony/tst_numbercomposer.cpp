@@ -3,6 +3,7 @@
 #include "telephony/NumberComposer.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumberComposer)
+ZORVIK_TEST_GUILESS_MAIN(TestNumberComposer)
 #include "tst_numbercomposer.moc"

@@ -2,6 +2,7 @@
 #include "telephony/PredefConfigs.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPredefConfigs)
+ZORVIK_TEST_GUILESS_MAIN(TestPredefConfigs)
 #include "tst_predefconfigs.moc"

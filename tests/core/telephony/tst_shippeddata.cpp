@@ -3,6 +3,7 @@
 #include "text/IniFile.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShippedData)
+ZORVIK_TEST_GUILESS_MAIN(TestShippedData)
 #include "tst_shippeddata.moc"

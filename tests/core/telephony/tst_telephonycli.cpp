@@ -2,6 +2,7 @@
 #include "PseudoTerminal.h"
 
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTelephonyCli)
+ZORVIK_TEST_GUILESS_MAIN(TestTelephonyCli)
 #include "tst_telephonycli.moc"

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 // `tel:` links arrive from browsers and mail programs; they reach the call dialog only as digits
 // and dialing codes, composed from the caller's location with the shipped country data.
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTelLink)
+ZORVIK_TEST_GUILESS_MAIN(TestTelLink)
 #include "tst_tellink.moc"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include "TestMain.h"
 
 namespace {
 
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestToneSounds)
+ZORVIK_TEST_GUILESS_MAIN(TestToneSounds)
 #include "tst_tonesounds.moc"

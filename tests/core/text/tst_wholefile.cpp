@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -240,5 +241,5 @@ void TestWholeFile::everyReaderRefusesOversizeFilesUnread()
     QFile::remove(path);
 }
 
-QTEST_GUILESS_MAIN(TestWholeFile)
+ZORVIK_TEST_GUILESS_MAIN(TestWholeFile)
 #include "tst_wholefile.moc"

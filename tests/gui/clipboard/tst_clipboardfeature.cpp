@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "TestMain.h"
 
 namespace {
 
@@ -383,5 +384,5 @@ void TestClipboardFeature::dropRefusedText()
     delete data;
 }
 
-QTEST_MAIN(TestClipboardFeature)
+ZORVIK_TEST_MAIN(TestClipboardFeature)
 #include "tst_clipboardfeature.moc"

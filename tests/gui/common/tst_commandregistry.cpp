@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestMain.h"
 
 Q_DECLARE_METATYPE(CommandRule)
 
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandRegistry)
+ZORVIK_TEST_MAIN(TestCommandRegistry)
 #include "tst_commandregistry.moc"

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include "TestMain.h"
 
 Q_DECLARE_METATYPE(MessageBoxes::Button)
 
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessageBoxes)
+ZORVIK_TEST_MAIN(TestMessageBoxes)
 #include "tst_messageboxes.moc"

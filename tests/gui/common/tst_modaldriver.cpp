@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QtTest>
+#include "TestMain.h"
 
 class TestModalDriver : public QObject
 {
@@ -56,5 +57,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModalDriver)
+ZORVIK_TEST_MAIN(TestModalDriver)
 #include "tst_modaldriver.moc"

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGfxListControl)
+ZORVIK_TEST_MAIN(TestGfxListControl)
 #include "tst_gfxlistcontrol.moc"

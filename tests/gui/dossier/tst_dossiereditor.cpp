@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "TestMain.h"
 
 using namespace RichTextFormat;
 
@@ -669,5 +670,5 @@ void TestDossierEditor::externalEditorResult()
     QCOMPARE(result.bytes, bytes);
 }
 
-QTEST_MAIN(TestDossierEditor)
+ZORVIK_TEST_MAIN(TestDossierEditor)
 #include "tst_dossiereditor.moc"

@@ -8,6 +8,8 @@
 #include "telephony/CountryTable.h"
 #include "text/IniFile.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -34,23 +36,6 @@ public:
     QString chooseFileToSave(const FileQuestion&) override { return savePath; }
     void showMessage(int, Icon) override {}
 };
-
-CAbonne person(const QString& name, const QString& first, const QString& number, const QString& mail = {})
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = first;
-    CTelephone t;
-    t.number = number;
-    c.phones.append(t);
-    if (!mail.isEmpty()) {
-        CAdresse a;
-        a.type = CAdresse::Email;
-        a.text = mail;
-        c.addresses.append(a);
-    }
-    return c;
-}
 
 } // namespace
 
@@ -83,13 +68,18 @@ private slots:
     {
         ModalDriver::resetTimeouts();
         m_doc = ContactDocument();
-        m_doc.insertContact(person(QStringLiteral("Aubert"), QStringLiteral("Luc"), QStringLiteral("04 78 00 00 01")));
-        m_doc.insertContact(person(QStringLiteral("Dupont"), QStringLiteral("Jean"), QStringLiteral("06 12 34 56 78")));
-        m_doc.insertContact(person(QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("+33 6 12 34 56 78"),
-                                   QStringLiteral("jean@exemple.fr")));
-        m_doc.insertContact(person(QStringLiteral("Zola"), QStringLiteral("Emile"), QStringLiteral("04 78 00 00 02")));
-        m_doc.insertContact(person(QStringLiteral("Zola"), QStringLiteral("Émile"), QStringLiteral("04 78 00 00 02"),
-                                   QStringLiteral("emile@exemple.fr")));
+        m_doc.insertContact(ContactBuilder(QStringLiteral("Aubert"), QStringLiteral("Luc"))
+                                .phone(QStringLiteral("04 78 00 00 01")));
+        m_doc.insertContact(ContactBuilder(QStringLiteral("Dupont"), QStringLiteral("Jean"))
+                                .phone(QStringLiteral("06 12 34 56 78")));
+        m_doc.insertContact(ContactBuilder(QStringLiteral("DUPONT"), QStringLiteral("Jean"))
+                                .phone(QStringLiteral("+33 6 12 34 56 78"))
+                                .email(QStringLiteral("jean@exemple.fr")));
+        m_doc.insertContact(ContactBuilder(QStringLiteral("Zola"), QStringLiteral("Emile"))
+                                .phone(QStringLiteral("04 78 00 00 02")));
+        m_doc.insertContact(ContactBuilder(QStringLiteral("Zola"), QStringLiteral("Émile"))
+                                .phone(QStringLiteral("04 78 00 00 02"))
+                                .email(QStringLiteral("emile@exemple.fr")));
         m_doc.modified = false;
         m_original = m_doc.contacts;
     }
@@ -253,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDuplicatesWindow)
+ZORVIK_TEST_MAIN(TestDuplicatesWindow)
 #include "tst_duplicateswindow.moc"

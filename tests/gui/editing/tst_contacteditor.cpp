@@ -13,6 +13,8 @@
 #include "editing/EditingContext.h"
 #include "common/PhotoFrame.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,14 +26,6 @@
 #include <QTest>
 
 namespace {
-
-CAbonne contact(const QString& name, const QString& firstName = {})
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = firstName;
-    return c;
-}
 
 QStringList names(const ContactDocument& document)
 {
@@ -87,7 +81,7 @@ void TestContactEditor::init()
     m_context.reset(new EditingContext{*m_settings, nullptr, {}, QStringLiteral(ZORVIK_SOURCE_DATA_DIR)});
     m_document.clear();
     for (const char* name : {"Bernard", "Dupont", "Martin"})
-        m_document.insertContact(contact(QString::fromLatin1(name)));
+        m_document.insertContact(ContactBuilder(QString::fromLatin1(name)));
 }
 
 void TestContactEditor::cleanup()
@@ -203,7 +197,7 @@ void TestContactEditor::correctWithoutChangeMarksModified()
 
 void TestContactEditor::deleteRemovesExactlySelection()
 {
-    m_document.insertContact(contact(QStringLiteral("Zola")));
+    m_document.insertContact(ContactBuilder(QStringLiteral("Zola")));
     // Rows of a list sorted by another column come in any order.
     ModalDriver::answer(QStringLiteral("prompt1031"), true);
     int current = 3;
@@ -237,7 +231,7 @@ void TestContactEditor::contactLimit()
     m_document.contacts.clear();
     m_document.contacts.reserve(count + 1);
     for (int i = 0; i < count; ++i)
-        m_document.contacts.append(contact(QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'))));
+        m_document.contacts.append(ContactBuilder(QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'))));
     if (accepted) {
         ModalDriver::whenModal(QStringLiteral("CEditionAbonneDlg"), [](QWidget* w) {
             typeInto(static_cast<CEditionAbonneDlg*>(w)->nameEdit(), QStringLiteral("Zz"));
@@ -263,7 +257,7 @@ void TestContactEditor::phoneLimitInEditor()
 {
     QFETCH(int, phones);
     QFETCH(bool, added);
-    CAbonne c = contact(QStringLiteral("Durand"));
+    CAbonne c = ContactBuilder(QStringLiteral("Durand"));
     for (int i = 0; i < phones; ++i)
         c.phones.append(CTelephone{});
     CEditionAbonneDlg editor(c, true, m_document, *m_context);
@@ -286,7 +280,7 @@ void TestContactEditor::phoneLimitInEditor()
 
 void TestContactEditor::addAddressUsesFieldsAsTheyAre()
 {
-    CEditionAbonneDlg editor(contact(QStringLiteral("Durand")), true, m_document, *m_context);
+    CEditionAbonneDlg editor(ContactBuilder(QStringLiteral("Durand")), true, m_document, *m_context);
     editor.show();
     typeInto(editor.nameEdit(), QStringLiteral("Duval"));
     typeInto(editor.firstNameEdit(), QStringLiteral("Anne"));
@@ -309,7 +303,7 @@ void TestContactEditor::addAddressUsesFieldsAsTheyAre()
 void TestContactEditor::civilitiesFromTextAndSettings()
 {
     m_settings->setSetting(QStringLiteral("CivilitesPersos"), QStringLiteral("Pr;;Mgr;"));
-    CEditionAbonneDlg editor(contact(QStringLiteral("Durand")), true, m_document, *m_context);
+    CEditionAbonneDlg editor(ContactBuilder(QStringLiteral("Durand")), true, m_document, *m_context);
     QStringList items;
     for (int i = 0; i < editor.civilityCombo()->count(); ++i)
         items.append(editor.civilityCombo()->itemText(i));
@@ -319,7 +313,7 @@ void TestContactEditor::civilitiesFromTextAndSettings()
 
 void TestContactEditor::defaultPhotoCombo()
 {
-    CAbonne c = contact(QStringLiteral("Durand"));
+    CAbonne c = ContactBuilder(QStringLiteral("Durand"));
     c.defaultPhoto = QStringLiteral("Pharmacie");
     {
         CEditionAbonneDlg editor(c, true, m_document, *m_context);
@@ -346,7 +340,7 @@ void TestContactEditor::defaultPhotoCombo()
 
 void TestContactEditor::defaultPhotoShownWhileComboFocused()
 {
-    CEditionAbonneDlg editor(contact(QStringLiteral("Durand")), true, m_document, *m_context);
+    CEditionAbonneDlg editor(ContactBuilder(QStringLiteral("Durand")), true, m_document, *m_context);
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     editor.defaultPhotoCombo()->setEditText(QStringLiteral("Homme"));
@@ -364,7 +358,7 @@ void TestContactEditor::listsCheckedAndStored()
 {
     m_document.lists = {CListe{QStringLiteral("Amis"), 2}, CListe{QStringLiteral("Famille"), 1},
                         CListe{QStringLiteral("Travail"), 8}};
-    CAbonne c = contact(QStringLiteral("Durand"));
+    CAbonne c = ContactBuilder(QStringLiteral("Durand"));
     c.listsMask = 2 | 8;
     CEditionAbonneDlg editor(c, true, m_document, *m_context);
     editor.show();
@@ -381,7 +375,7 @@ void TestContactEditor::listsCheckedAndStored()
 void TestContactEditor::listsManagementDropsDeletedBit()
 {
     m_document.lists = {CListe{QStringLiteral("Amis"), 1}, CListe{QStringLiteral("Travail"), 2}};
-    CAbonne c = contact(QStringLiteral("Durand"));
+    CAbonne c = ContactBuilder(QStringLiteral("Durand"));
     c.listsMask = 1 | 2;
     CEditionAbonneDlg editor(c, true, m_document, *m_context);
     bool notified = false;
@@ -412,5 +406,5 @@ void TestContactEditor::listsManagementDropsDeletedBit()
     QCOMPARE(editor.contact().listsMask, quint64(2));
 }
 
-QTEST_MAIN(TestContactEditor)
+ZORVIK_TEST_MAIN(TestContactEditor)
 #include "tst_contacteditor.moc"

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestMain.h"
 
 class TestEditingFeature : public QObject
 {
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditingFeature)
+ZORVIK_TEST_MAIN(TestEditingFeature)
 #include "tst_editingfeature.moc"

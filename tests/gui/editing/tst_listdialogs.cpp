@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -200,5 +201,5 @@ void TestListDialogs::commandReportsChange()
     QVERIFY(!m_document.modified);
 }
 
-QTEST_MAIN(TestListDialogs)
+ZORVIK_TEST_MAIN(TestListDialogs)
 #include "tst_listdialogs.moc"

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -393,5 +394,5 @@ void TestSubItemDialogs::keyDelete()
     QCOMPARE(select, 0);
 }
 
-QTEST_MAIN(TestSubItemDialogs)
+ZORVIK_TEST_MAIN(TestSubItemDialogs)
 #include "tst_subitemdialogs.moc"

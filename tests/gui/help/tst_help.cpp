@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "TestMain.h"
 
 // Receives the addresses the desktop would open.
 class UrlRecorder : public QObject
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelp)
+ZORVIK_TEST_MAIN(TestHelp)
 #include "tst_help.moc"

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "TestMain.h"
 
 namespace {
 
@@ -719,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInterchangeFeature)
+ZORVIK_TEST_MAIN(TestInterchangeFeature)
 #include "tst_interchangefeature.moc"

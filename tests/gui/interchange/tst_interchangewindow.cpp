@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include "TestMain.h"
 
 class TestInterchangeWindow : public QObject
 {
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInterchangeWindow)
+ZORVIK_TEST_MAIN(TestInterchangeWindow)
 #include "tst_interchangewindow.moc"

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 // The program with the English module loaded: its menus, its sheets and its country names
 // speak English, and going back to the built-in language brings French back.
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEnglishModule)
+ZORVIK_TEST_MAIN(TestEnglishModule)
 #include "tst_englishmodule.moc"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 class TestLanguageDialog : public QObject
 {
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguageDialog)
+ZORVIK_TEST_MAIN(TestLanguageDialog)
 #include "tst_languagedialog.moc"

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "TestMain.h"
 
 namespace {
 
@@ -259,5 +260,5 @@ void TestMediaFeature::editorTakesDroppedPhoto()
     QVERIFY(m_host->document().contacts[1].photo.isEmpty());
 }
 
-QTEST_MAIN(TestMediaFeature)
+ZORVIK_TEST_MAIN(TestMediaFeature)
 #include "tst_mediafeature.moc"

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -410,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMailingDlg)
+ZORVIK_TEST_MAIN(TestMailingDlg)
 #include "tst_mailingdlg.moc"

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include "TestMain.h"
 
 // The SMTP password of the electronic mailing lives in the desktop's secret store (a real
 // gnome-keyring on a private session bus here): asked once, kept only after the server took
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMailingSecret)
+ZORVIK_TEST_MAIN(TestMailingSecret)
 #include "tst_mailingsecret.moc"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessagingFeature)
+ZORVIK_TEST_MAIN(TestMessagingFeature)
 #include "tst_messagingfeature.moc"

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "TestMain.h"
 
 namespace {
 
@@ -477,5 +478,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferences)
+ZORVIK_TEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"

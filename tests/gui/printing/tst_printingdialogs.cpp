@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include "TestMain.h"
 
 namespace {
 
@@ -527,5 +528,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintingDialogs)
+ZORVIK_TEST_MAIN(TestPrintingDialogs)
 #include "tst_printingdialogs.moc"

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 class TestPrintingFeature : public QObject
 {
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintingFeature)
+ZORVIK_TEST_MAIN(TestPrintingFeature)
 #include "tst_printingfeature.moc"

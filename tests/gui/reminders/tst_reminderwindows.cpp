@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 class TestReminderWindows : public QObject
 {
@@ -214,5 +215,5 @@ void TestReminderWindows::autostartExecQuoting()
     QVERIFY2(AutostartEntry::contents(program).contains(exec), AutostartEntry::contents(program).constData());
 }
 
-QTEST_MAIN(TestReminderWindows)
+ZORVIK_TEST_MAIN(TestReminderWindows)
 #include "tst_reminderwindows.moc"

@@ -9,6 +9,8 @@
 #include "search/ContactSearch.h"
 #include "common/ModalGuard.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,15 +22,6 @@
 #include <QTest>
 
 namespace {
-
-CAbonne contact(const QString& name, const QString& profession, quint64 lists = 0)
-{
-    CAbonne c;
-    c.name = name;
-    c.profession = profession;
-    c.listsMask = lists;
-    return c;
-}
 
 QStringList markedNames(const ContactDocument& document)
 {
@@ -73,10 +66,11 @@ void TestSearchWindow::init()
     m_main->show();
     m_document.clear();
     m_document.lists = {CListe{QStringLiteral("Amis"), 1}, CListe{QStringLiteral("Travail"), 2}};
-    m_document.contacts = {contact(QStringLiteral("Arnaud"), QStringLiteral("Boulanger patissier"), 1),
-                           contact(QStringLiteral("Bernard"), QStringLiteral("Boulanger"), 1 | 2),
-                           contact(QStringLiteral("Claude"), QStringLiteral("Patissier"), 2),
-                           contact(QStringLiteral("Denis"), QStringLiteral("Plombier"), 0)};
+    m_document.contacts = {
+        ContactBuilder(QStringLiteral("Arnaud")).profession(QStringLiteral("Boulanger patissier")).lists(1),
+        ContactBuilder(QStringLiteral("Bernard")).profession(QStringLiteral("Boulanger")).lists(1 | 2),
+        ContactBuilder(QStringLiteral("Claude")).profession(QStringLiteral("Patissier")).lists(2),
+        ContactBuilder(QStringLiteral("Denis")).profession(QStringLiteral("Plombier")).lists(0)};
 }
 
 void TestSearchWindow::opensOnListedContacts()
@@ -210,5 +204,5 @@ void TestSearchWindow::positionRemembered()
     QCOMPARE(closed.count(), 2);
 }
 
-QTEST_MAIN(TestSearchWindow)
+ZORVIK_TEST_MAIN(TestSearchWindow)
 #include "tst_searchwindow.moc"

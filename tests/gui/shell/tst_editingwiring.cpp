@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include "TestMain.h"
 
 class TestEditingWiring : public QObject
 {
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditingWiring)
+ZORVIK_TEST_MAIN(TestEditingWiring)
 #include "tst_editingwiring.moc"

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include "TestMain.h"
 
 class TestMainWindow : public QObject
 {
@@ -388,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+ZORVIK_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

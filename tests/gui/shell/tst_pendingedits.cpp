@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
+#include "TestMain.h"
 
 class TestPendingEdits : public QObject
 {
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPendingEdits)
+ZORVIK_TEST_MAIN(TestPendingEdits)
 #include "tst_pendingedits.moc"

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include "TestMain.h"
 
 class TestWindowFixes : public QObject
 {
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowFixes)
+ZORVIK_TEST_MAIN(TestWindowFixes)
 #include "tst_windowfixes.moc"

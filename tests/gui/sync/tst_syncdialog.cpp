@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include "TestMain.h"
 
 // The sync dialog with real widgets, a real Radicale and a real keyring on a private bus.
 class tst_SyncDialog : public QObject
@@ -197,5 +198,5 @@ void tst_SyncDialog::closingDuringSyncStopsIt()
     QVERIFY(!dialog.isRunning());
 }
 
-QTEST_MAIN(tst_SyncDialog)
+ZORVIK_TEST_MAIN(tst_SyncDialog)
 #include "tst_syncdialog.moc"

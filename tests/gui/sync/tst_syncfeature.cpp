@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include "TestMain.h"
 
 class TestSyncFeature : public QObject
 {
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyncFeature)
+ZORVIK_TEST_MAIN(TestSyncFeature)
 #include "tst_syncfeature.moc"

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -400,5 +401,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTelephonyWindows)
+ZORVIK_TEST_MAIN(TestTelephonyWindows)
 #include "tst_telephonywindows.moc"
