@@ -1,7 +1,5 @@
 #include "CliSupport.h"
 
-#include "CliCommand.h"
-
 #include "app/DataFiles.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -40,17 +38,6 @@ void report(QTextStream& err, const QString& subject, const QString& message)
     err << "zorvik-cli: " << subject << ": " << message << '\n';
 }
 
-bool unknownOption(const QStringList& args, QTextStream& err)
-{
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1StringView("--"))) {
-            err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-            return true;
-        }
-    }
-    return false;
-}
-
 CountryFiles CountryFiles::from(const SettingsStore& settings)
 {
     return CountryFiles{DataFiles::countryFile(settings), DataFiles::namesFile(settings),
@@ -60,13 +47,6 @@ CountryFiles CountryFiles::from(const SettingsStore& settings)
 CountryFiles CountryFiles::standard()
 {
     return from(SettingsStore());
-}
-
-void CountryFiles::takeOptions(QStringList& args)
-{
-    countries = takeOption(args, QStringLiteral("--countries"), countries);
-    names = takeOption(args, QStringLiteral("--names"), names);
-    oldCountries = takeOption(args, QStringLiteral("--old-countries"), oldCountries);
 }
 
 Countries::Countries(CountryFiles files) : m_files(std::move(files)) {}

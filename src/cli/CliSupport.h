@@ -38,9 +38,6 @@ QString text(int id);
 // "zorvik-cli: SUBJECT: MESSAGE" on err.
 void report(QTextStream& err, const QString& subject, const QString& message);
 
-// True, with the option named on err, when an argument left over starts with "--".
-bool unknownOption(const QStringList& args, QTextStream& err);
-
 // The files the country table is read from: those the settings name, else the data folder's
 // ("Pays.zkp", the names file of the language, "OldCountries.zkl") — the window's own lookup.
 struct CountryFiles
@@ -52,9 +49,6 @@ struct CountryFiles
     static CountryFiles from(const SettingsStore& settings);
     // From the user's settings.
     static CountryFiles standard();
-    // --countries FILE.zkp, --names FILE.zkl and --old-countries FILE.zkl replace the files;
-    // the options are removed from args.
-    void takeOptions(QStringList& args);
 };
 
 // The country table a command needs, read once on first use.

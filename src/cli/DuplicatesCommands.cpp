@@ -1,13 +1,11 @@
 // duplicates: the contacts of a file that look like one person, and their merge for scripts.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "app/SettingsStore.h"
 #include "duplicates/ContactMerge.h"
 #include "duplicates/DuplicateFinder.h"
 #include "telephony/CallerLocation.h"
-
-#include <memory>
 
 namespace {
 
@@ -31,16 +29,21 @@ qint32 countryIdFor(const QString& text, const CountryTable& table)
     return -1;
 }
 
-// A contact number as the listing prints it (1 is the first contact of the file).
-bool contactNumber(const QString& text, const ContactDocument& document, int& index, QTextStream& err)
+// A contact number as the listing prints it: from 0 in file order, as --contact counts.
+bool contactNumber(const QString& text, const ContactDocument& document, int& index,
+                   const Cli::Arguments& args)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (!ok || number < 1 || number > document.contacts.size()) {
-        err << "zorvik-cli duplicates: numéro d'abonné invalide / invalid contact number: " << text << '\n';
+    if (!ok || number < 0 || number >= document.contacts.size()) {
+        args.usage(QStringLiteral(
+                       "--merge : numéro d'abonné invalide, de 0 à %1 / invalid contact number, from 0 to "
+                       "%1: %2")
+                       .arg(document.contacts.size() - 1)
+                       .arg(text));
         return false;
     }
-    index = number - 1;
+    index = number;
     return true;
 }
 
@@ -63,100 +66,104 @@ void printGroups(const QList<DuplicateGroup>& groups, const ContactDocument& doc
     for (const DuplicateGroup& group : groups) {
         out << "groupe / group " << ++n << '\n';
         for (const int c : group.contacts) {
-            out << "  #" << (c + 1) << "  " << document.contacts[c].titleLine().trimmed();
+            out << "  #" << c << "  " << document.contacts[c].titleLine().trimmed();
             if (c == group.suggestedKeep)
                 out << "   (à garder / keep)";
             out << '\n';
         }
         for (const DuplicatePair& pair : group.pairs)
-            out << "    #" << (pair.first + 1) << " = #" << (pair.second + 1) << " : " << pair.reasonText() << '\n';
+            out << "    #" << pair.first << " = #" << pair.second << " : " << pair.reasonText() << '\n';
     }
     out << groups.size() << " groupe(s) / group(s)\n";
 }
 
-Exit runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class DuplicatesCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const QString settingsFile = Cli::takeOption(args, QStringLiteral("--settings"));
-    const std::unique_ptr<SettingsStore> store =
-        settingsFile.isEmpty() ? std::make_unique<SettingsStore>() : std::make_unique<SettingsStore>(settingsFile);
-    const QString countryText = Cli::takeOption(args, QStringLiteral("--country"));
-    QList<std::pair<QString, QString>> merges;
-    for (qsizetype at = args.indexOf(QStringLiteral("--merge")); at >= 0; at = args.indexOf(QStringLiteral("--merge"))) {
-        if (at + 2 >= args.size()) {
-            err << "zorvik-cli duplicates: --merge KEEP OTHER\n";
-            return Exit::Usage;
+public:
+    DuplicatesCommand()
+        : Command(QStringLiteral("duplicates"),
+                  QStringLiteral(
+                      "les abonnés qui semblent être une même personne, et leur fusion / contacts that "
+                      "look like one person, and their merge"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file (saved after a merge)")});
+        addValue(
+            QStringLiteral("country"), QStringLiteral("ID|NAME"),
+            QStringLiteral("the country of numbers written without one (default: the caller's country of the "
+                           "settings, else France)"));
+        addOption(Cli::Option::value(
+                      QStringLiteral("merge"), QStringLiteral("KEEP OTHER"),
+                      QStringLiteral("keep contact KEEP, merge contact OTHER into it and remove OTHER; "
+                                     "numbers as the listing prints them (repeatable)"))
+                      .makeRepeatable()
+                      .takingWords(2));
+        addSettingsOption();
+        addDataFileOptions();
+        addNote(
+            QStringLiteral("Contacts are numbered from 0 in file order, as dump numbers them and --contact "
+                           "counts. Every --merge is checked before the first one is done: a mistyped number "
+                           "changes nothing."));
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString path = args.positional(0);
+        const QString countryText = args.value(QStringLiteral("country"));
+        Cli::Countries countrySource(args.countryFiles());
+        const CountryTable& countries = countrySource.tableOrWarn(err);
+        qint32 home = CallerLocation::current(args.settings()).countryId;
+        if (!countryText.isEmpty()) {
+            home = countryIdFor(countryText, countries);
+            if (home < 0)
+                return args.usage(QStringLiteral("pays inconnu / unknown country: ") + countryText);
+        } else if (home == 0) {
+            home = kDefaultHomeCountry;
         }
-        merges.append({args[at + 1], args[at + 2]});
-        args.remove(at, 3);
-    }
-    if (Cli::unknownOption(args, err))
-        return Exit::Usage;
-    if (args.size() != 1) {
-        err << "zorvik-cli: duplicates FILE.zka [--country ID|NAME] [--merge KEEP OTHER]... [--settings FILE.ini]\n";
-        return Exit::Usage;
-    }
-    const QString path = args.first();
 
-    Cli::Countries countrySource(Cli::CountryFiles::from(*store));
-    const CountryTable& countries = countrySource.tableOrWarn(err);
-    qint32 home = CallerLocation::current(*store).countryId;
-    if (!countryText.isEmpty()) {
-        home = countryIdFor(countryText, countries);
-        if (home < 0) {
-            err << "zorvik-cli duplicates: pays inconnu / unknown country: " << countryText << '\n';
-            return Exit::Usage;
+        ContactDocument document;
+        if (!Cli::loadContacts(path, document, countrySource, err))
+            return Exit::Failure;
+
+        const DuplicateFinder finder(countries, home);
+        const QStringList merges = args.values(QStringLiteral("merge"));
+        if (merges.isEmpty()) {
+            const QList<DuplicatePair> pairs = finder.findPairs(document.contacts);
+            printGroups(DuplicateFinder::groups(pairs, document.contacts), document, out);
+            return Exit::Success;
         }
-    } else if (home == 0) {
-        home = kDefaultHomeCountry;
-    }
 
-    ContactDocument document;
-    if (!Cli::loadContacts(path, document, countrySource, err))
-        return Exit::Failure;
-
-    const DuplicateFinder finder(countries, home);
-    if (merges.isEmpty()) {
-        const QList<DuplicatePair> pairs = finder.findPairs(document.contacts);
-        printGroups(DuplicateFinder::groups(pairs, document.contacts), document, out);
+        // Every pair is checked before the first merge: a mistyped number changes nothing.
+        QList<std::pair<int, int>> plan;
+        QList<int> others;
+        for (const QString& merge : merges) {
+            const QStringList numbers = merge.split(u' ');
+            int keep = -1;
+            int other = -1;
+            if (!contactNumber(numbers.value(0), document, keep, args) ||
+                !contactNumber(numbers.value(1), document, other, args))
+                return Exit::Usage;
+            if (keep == other || others.contains(other) || others.contains(keep))
+                return args.usage(QStringLiteral("--merge %1 %2 : ").arg(keep).arg(other) + Cli::text(20610));
+            others.append(other);
+            plan.append({keep, other});
+        }
+        const QList<CAbonne> before = document.contacts;
+        const ContactMerge::Outcome outcome = ContactMerge::mergeAll(document, plan, finder);
+        if (outcome.result != ContactMerge::Result::Ok) {
+            Cli::report(err, path, Cli::text(ContactMerge::messageId(outcome.result)));
+            return mergeExit(outcome.result); // nothing is saved: the file stays as it was
+        }
+        if (!Cli::saveContacts(path, document, err))
+            return Exit::Failure;
+        for (const auto& [keep, other] : std::as_const(plan))
+            out << "#" << other << " " << before[other].titleLine().trimmed() << " -> #" << keep << " "
+                << before[keep].titleLine().trimmed() << '\n';
+        out << outcome.records.size() << " fusion(s) / merge(s)\n";
         return Exit::Success;
     }
+};
 
-    // Every pair is checked before the first merge: a mistyped number changes nothing.
-    QList<std::pair<int, int>> plan;
-    QList<int> others;
-    for (const auto& [keepText, otherText] : std::as_const(merges)) {
-        int keep = -1;
-        int other = -1;
-        if (!contactNumber(keepText, document, keep, err) || !contactNumber(otherText, document, other, err))
-            return Exit::Usage;
-        if (keep == other || others.contains(other) || others.contains(keep)) {
-            err << "zorvik-cli duplicates: #" << (keep + 1) << " / #" << (other + 1) << ": "
-                << Cli::text(20610) << '\n';
-            return Exit::Usage;
-        }
-        others.append(other);
-        plan.append({keep, other});
-    }
-    const QList<CAbonne> before = document.contacts;
-    const ContactMerge::Outcome outcome = ContactMerge::mergeAll(document, plan, finder);
-    if (outcome.result != ContactMerge::Result::Ok) {
-        err << "zorvik-cli duplicates: " << Cli::text(ContactMerge::messageId(outcome.result)) << '\n';
-        return mergeExit(outcome.result); // nothing is saved: the file stays as it was
-    }
-    if (!Cli::saveContacts(path, document, err))
-        return Exit::Failure;
-    for (const auto& [keep, other] : std::as_const(plan))
-        out << "#" << (other + 1) << " " << before[other].titleLine().trimmed() << " -> #" << (keep + 1) << " "
-            << before[keep].titleLine().trimmed() << '\n';
-    out << outcome.records.size() << " fusion(s) / merge(s)\n";
-    return Exit::Success;
-}
-
-const CliRegistration kDuplicates{CliCommand{
-    QStringLiteral("duplicates"),
-    QStringLiteral("FILE.zka [--country ID|NAME] [--merge KEEP OTHER]... [--settings FILE.ini]   contacts that look "
-                   "like one person (numbers as listed); --merge keeps KEEP and removes OTHER"),
-    &runDuplicates}};
+const Cli::Registration<DuplicatesCommand> kDuplicates;
 
 } // namespace

@@ -1,6 +1,6 @@
 // info, dump and convert: the contact file from the command line.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "data/FileVersion.h"
 
@@ -14,27 +14,21 @@ namespace {
 
 using Cli::Exit;
 
-// Exactly that many arguments, and no option left over.
-bool checkArguments(const QStringList& args, qsizetype expected, QTextStream& err)
-{
-    if (Cli::unknownOption(args, err))
-        return false;
-    if (args.size() != expected) {
-        err << "zorvik-cli: nombre d'arguments incorrect / wrong number of arguments\n";
-        return false;
-    }
-    return true;
-}
-
 QString versionName(int version)
 {
     switch (version) {
-    case FileVersion::Current: return QStringLiteral("528 (2.10)");
-    case FileVersion::V29: return QStringLiteral("521 (2.9)");
-    case FileVersion::V24: return QStringLiteral("516 (2.4)");
-    case FileVersion::V21: return QStringLiteral("513 (2.1)");
-    case FileVersion::V20: return QStringLiteral("512 (2.0)");
-    default: return QString::number(version);
+    case FileVersion::Current:
+        return QStringLiteral("528 (2.10)");
+    case FileVersion::V29:
+        return QStringLiteral("521 (2.9)");
+    case FileVersion::V24:
+        return QStringLiteral("516 (2.4)");
+    case FileVersion::V21:
+        return QStringLiteral("513 (2.1)");
+    case FileVersion::V20:
+        return QStringLiteral("512 (2.0)");
+    default:
+        return QString::number(version);
     }
 }
 
@@ -56,7 +50,8 @@ QJsonObject describePhoto(const CImage& photo)
         o.insert(QStringLiteral("width"), qFromLittleEndian<qint32>(dib.constData() + 4));
         o.insert(QStringLiteral("height"), qFromLittleEndian<qint32>(dib.constData() + 8));
         o.insert(QStringLiteral("bitCount"), qFromLittleEndian<quint16>(dib.constData() + 14));
-        o.insert(QStringLiteral("compression"), static_cast<qint64>(qFromLittleEndian<quint32>(dib.constData() + 16)));
+        o.insert(QStringLiteral("compression"),
+                 static_cast<qint64>(qFromLittleEndian<quint32>(dib.constData() + 16)));
     } else {
         o.insert(QStringLiteral("format"), QStringLiteral("inconnu"));
     }
@@ -142,7 +137,8 @@ QJsonObject describeContact(const CAbonne& c, const ContactDocument& doc, const 
     }
     QJsonArray alarms;
     for (const CAlarme& a : c.alarms)
-        alarms.append(QJsonObject{{QStringLiteral("date"), dateText(a.date)}, {QStringLiteral("reason"), a.reason}});
+        alarms.append(
+            QJsonObject{{QStringLiteral("date"), dateText(a.date)}, {QStringLiteral("reason"), a.reason}});
     QJsonArray keys;
     for (const CSecurite& k : c.keys)
         keys.append(QJsonObject{{QStringLiteral("title"), k.title}, {QStringLiteral("secret"), k.secret}});
@@ -179,11 +175,21 @@ QString quoted(const QString& text)
     QString result = QStringLiteral("\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'"': result += QLatin1StringView("\\\""); break;
-        case u'\\': result += QLatin1StringView("\\\\"); break;
-        case u'\r': result += QLatin1StringView("\\r"); break;
-        case u'\n': result += QLatin1StringView("\\n"); break;
-        case u'\t': result += QLatin1StringView("\\t"); break;
+        case u'"':
+            result += QLatin1StringView("\\\"");
+            break;
+        case u'\\':
+            result += QLatin1StringView("\\\\");
+            break;
+        case u'\r':
+            result += QLatin1StringView("\\r");
+            break;
+        case u'\n':
+            result += QLatin1StringView("\\n");
+            break;
+        case u'\t':
+            result += QLatin1StringView("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
@@ -197,11 +203,16 @@ QString quoted(const QString& text)
 QString scalar(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::String: return quoted(value.toString());
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("oui") : QStringLiteral("non");
-    case QJsonValue::Double: return QString::number(value.toInteger());
-    case QJsonValue::Null: return QStringLiteral("aucun");
-    default: return {};
+    case QJsonValue::String:
+        return quoted(value.toString());
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("oui") : QStringLiteral("non");
+    case QJsonValue::Double:
+        return QString::number(value.toInteger());
+    case QJsonValue::Null:
+        return QStringLiteral("aucun");
+    default:
+        return {};
     }
 }
 
@@ -232,91 +243,113 @@ void printText(QTextStream& out, const QJsonValue& value, const QString& indent)
     }
 }
 
-// The country files of the settings or the data folder, or those the options name.
-Cli::CountryFiles countryFiles(QStringList& args)
+class InfoCommand final : public Cli::Command
 {
-    Cli::CountryFiles files = Cli::CountryFiles::standard();
-    files.takeOptions(args);
-    return files;
-}
+public:
+    InfoCommand()
+        : Command(QStringLiteral("info"),
+                  QStringLiteral("version, listes et nombre d'abonnés / version, lists and contact count"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file, of any version")});
+        addDataFileOptions();
+    }
 
-Exit runInfo(const QStringList& arguments, QTextStream& out, QTextStream& err)
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString path = args.positional(0);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        int version = 0;
+        if (!Cli::loadContacts(path, document, countries, err, &version))
+            return Exit::Failure;
+        out << "fichier: " << path << '\n'
+            << "version: " << versionName(version) << '\n'
+            << "listes: " << document.lists.size() << '\n';
+        for (const CListe& list : document.lists)
+            out << "  " << quoted(list.name) << ' ' << hex64(list.bit) << '\n';
+        out << "abonnés: " << document.contacts.size() << '\n';
+        return Exit::Success;
+    }
+};
+
+class DumpCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    Cli::Countries countries(countryFiles(args));
-    if (!checkArguments(args, 1, err))
-        return Exit::Usage;
-    ContactDocument document;
-    int version = 0;
-    if (!Cli::loadContacts(args[0], document, countries, err, &version))
-        return Exit::Failure;
-    out << "fichier: " << args[0] << '\n'
-        << "version: " << versionName(version) << '\n'
-        << "listes: " << document.lists.size() << '\n';
-    for (const CListe& list : document.lists)
-        out << "  " << quoted(list.name) << ' ' << hex64(list.bit) << '\n';
-    out << "abonnés: " << document.contacts.size() << '\n';
-    return Exit::Success;
-}
+public:
+    DumpCommand()
+        : Command(QStringLiteral("dump"),
+                  QStringLiteral("chaque champ de chaque abonné et liste / every field of "
+                                 "every contact and list"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file, of any version")});
+        addFlag(QStringLiteral("json"), QStringLiteral("print JSON instead of the indented text form"));
+        addDataFileOptions();
+        addNote(QStringLiteral("Contacts are numbered from 0 in file order: the numbers --contact takes."));
+    }
 
-Exit runDump(const QStringList& arguments, QTextStream& out, QTextStream& err)
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString path = args.positional(0);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        int version = 0;
+        if (!Cli::loadContacts(path, document, countries, err, &version))
+            return Exit::Failure;
+
+        QJsonArray lists;
+        for (const CListe& list : document.lists)
+            lists.append(
+                QJsonObject{{QStringLiteral("name"), list.name}, {QStringLiteral("bit"), hex64(list.bit)}});
+        QJsonArray contacts;
+        for (const CAbonne& contact : document.contacts)
+            contacts.append(describeContact(contact, document, countries.tableOrWarn(err)));
+        const QJsonObject root{{QStringLiteral("file"), path},
+                               {QStringLiteral("version"), version},
+                               {QStringLiteral("lists"), lists},
+                               {QStringLiteral("contacts"), contacts}};
+        if (args.isSet(QStringLiteral("json")))
+            out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+        else
+            printText(out, root, QString());
+        return Exit::Success;
+    }
+};
+
+class ConvertCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const bool json = Cli::takeFlag(args, QStringLiteral("--json"));
-    Cli::Countries countries(countryFiles(args));
-    if (!checkArguments(args, 1, err))
-        return Exit::Usage;
-    ContactDocument document;
-    int version = 0;
-    if (!Cli::loadContacts(args[0], document, countries, err, &version))
-        return Exit::Failure;
+public:
+    ConvertCommand()
+        : Command(QStringLiteral("convert"),
+                  QStringLiteral("toute version en entrée, la version actuelle en sortie / "
+                                 "any version in, the current version out"))
+    {
+        addPositional({QStringLiteral("IN.zka"), QStringLiteral("the contact file to read, of any version")});
+        addPositional(
+            {QStringLiteral("OUT.zka"), QStringLiteral("the file to write (through a temporary file)")});
+        addDataFileOptions();
+    }
 
-    QJsonArray lists;
-    for (const CListe& list : document.lists)
-        lists.append(QJsonObject{{QStringLiteral("name"), list.name}, {QStringLiteral("bit"), hex64(list.bit)}});
-    QJsonArray contacts;
-    for (const CAbonne& contact : document.contacts)
-        contacts.append(describeContact(contact, document, countries.tableOrWarn(err)));
-    const QJsonObject root{{QStringLiteral("file"), args[0]},
-                           {QStringLiteral("version"), version},
-                           {QStringLiteral("lists"), lists},
-                           {QStringLiteral("contacts"), contacts}};
-    if (json)
-        out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    else
-        printText(out, root, QString());
-    return Exit::Success;
-}
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString in = args.positional(0);
+        const QString target = args.positional(1);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        int version = 0;
+        if (!Cli::loadContacts(in, document, countries, err, &version))
+            return Exit::Failure;
+        if (!Cli::saveContacts(target, document, err))
+            return Exit::Failure;
+        out << in << " (" << versionName(version) << ") -> " << target << " ("
+            << versionName(FileVersion::Current) << "): " << document.contacts.size() << " abonnés\n";
+        return Exit::Success;
+    }
+};
 
-Exit runConvert(const QStringList& arguments, QTextStream& out, QTextStream& err)
-{
-    QStringList args = arguments;
-    Cli::Countries countries(countryFiles(args));
-    if (!checkArguments(args, 2, err))
-        return Exit::Usage;
-    ContactDocument document;
-    int version = 0;
-    if (!Cli::loadContacts(args[0], document, countries, err, &version))
-        return Exit::Failure;
-    if (!Cli::saveContacts(args[1], document, err))
-        return Exit::Failure;
-    out << args[0] << " (" << versionName(version) << ") -> " << args[1] << " (" << versionName(FileVersion::Current)
-        << "): " << document.contacts.size() << " abonnés\n";
-    return Exit::Success;
-}
-
-const QString kCountryUsage = QStringLiteral("[--countries FILE.zkp] [--names FILE.zkl] [--old-countries FILE.zkl]");
-
-const CliRegistration infoRegistration{
-    CliCommand{QStringLiteral("info"), QStringLiteral("FILE.zka ") + kCountryUsage + QStringLiteral("  version, lists, contact count"),
-               &runInfo}};
-const CliRegistration dumpRegistration{
-    CliCommand{QStringLiteral("dump"),
-               QStringLiteral("FILE.zka [--json] ") + kCountryUsage + QStringLiteral("  every field of every contact and list"),
-               &runDump}};
-const CliRegistration convertRegistration{
-    CliCommand{QStringLiteral("convert"),
-               QStringLiteral("IN.zka OUT.zka ") + kCountryUsage + QStringLiteral("  any version in, current version out"),
-               &runConvert}};
+const Cli::Registration<InfoCommand> infoRegistration;
+const Cli::Registration<DumpCommand> dumpRegistration;
+const Cli::Registration<ConvertCommand> convertRegistration;
 
 } // namespace

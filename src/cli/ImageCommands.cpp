@@ -1,25 +1,28 @@
-#include "CliCommand.h"
+// image info and image convert: the picture formats from the command line.
+
+#include "Command.h"
 
 #include "images/CImage.h"
 
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 
 using Cli::Exit;
 
 const char* const formatNames[] = {"BMP (Windows)", "BMP (OS/2)", "BMP RLE", "PCX", "GIF",
-                                   "JPEG", "TIFF", "TGA", "PNG", "none"};
+                                   "JPEG",          "TIFF",       "TGA",     "PNG", "none"};
 
-Exit info(QStringList args, QTextStream& out, QTextStream& err)
+Exit info(const QString& path, QTextStream& out, QTextStream& err)
 {
-    if (args.size() != 1) {
-        err << "usage: zorvik-cli image info FILE\n";
-        return Exit::Usage;
-    }
     CImage image;
-    if (!image.LoadFile(args.first())) {
-        err << "zorvik-cli image: cannot read '" << args.first() << "' as a picture (BMP, PCX, GIF, JPEG, TIFF, TGA or PNG)\n";
+    if (!image.LoadFile(path)) {
+        Cli::report(
+            err, path,
+            QStringLiteral("image illisible / cannot read it as a picture (BMP, PCX, GIF, JPEG, TIFF, TGA or "
+                           "PNG)"));
         return Exit::Failure;
     }
     const int code = image.formatCode();
@@ -35,52 +38,81 @@ Exit info(QStringList args, QTextStream& out, QTextStream& err)
     return Exit::Success;
 }
 
-Exit convert(QStringList args, QTextStream& out, QTextStream& err)
+Exit convert(const Cli::Arguments& args, QTextStream& out, QTextStream& err)
 {
-    const QString formatText = Cli::takeOption(args, QStringLiteral("--format"));
-    const QString optionText = Cli::takeOption(args, QStringLiteral("--option"), QStringLiteral("0"));
-    bool formatOk = false;
-    bool optionOk = false;
-    const int format = formatText.toInt(&formatOk);
-    const int option = optionText.toInt(&optionOk);
-    if (args.size() != 2 || !formatOk || !optionOk) {
-        err << "usage: zorvik-cli image convert IN OUT --format N [--option M]\n";
+    const QString in = args.positional(1);
+    const QString target = args.positional(2);
+    if (!args.isSet(QStringLiteral("format")))
+        return args.usage(
+            QStringLiteral("option requise / required option: --format N (0 BMP, 1 OS/2 BMP, 2 RLE BMP, "
+                           "3 PCX, 4 GIF, 5 JPEG, 6 TIFF, 7 TGA, 8 PNG)"));
+    int format = -1;
+    int option = 0;
+    if (!args.number(QStringLiteral("format"), format, 0, 8) ||
+        !args.number(QStringLiteral("option"), option, std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::max()))
         return Exit::Usage;
-    }
-    if (format < 0 || format > 8) {
-        err << "zorvik-cli image: format must be 0 to 8 (0 BMP, 1 OS/2 BMP, 2 RLE BMP, 3 PCX, 4 GIF, "
-               "5 JPEG, 6 TIFF, 7 TGA, 8 PNG)\n";
-        return Exit::Usage;
-    }
     CImage image;
-    if (!image.LoadFile(args.at(0))) {
-        err << "zorvik-cli image: cannot read '" << args.at(0) << "' as a picture\n";
+    if (!image.LoadFile(in)) {
+        Cli::report(err, in, QStringLiteral("image illisible / cannot read it as a picture"));
         return Exit::Failure;
     }
-    if (!image.SaveFile(args.at(1), format, option)) {
-        err << "zorvik-cli image: cannot write '" << args.at(1) << "' as " << formatNames[format]
-            << " (the format may not hold a " << image.bitCount() << "-bit picture, or the option "
-            << option << " is not supported)\n";
+    if (!image.SaveFile(target, format, option)) {
+        Cli::report(
+            err, target,
+            QStringLiteral("écriture impossible en %1 / cannot write it as %1 (the format may not hold a "
+                           "%2-bit picture, or the option %3 is not supported)")
+                .arg(QString::fromLatin1(formatNames[format]))
+                .arg(image.bitCount())
+                .arg(option));
         return Exit::Failure;
     }
-    out << "written: " << QFileInfo(args.at(1)).fileName() << " (" << formatNames[format] << ")\n";
+    out << "written: " << QFileInfo(target).fileName() << " (" << formatNames[format] << ")\n";
     return Exit::Success;
 }
 
-Exit run(const QStringList& args, QTextStream& out, QTextStream& err)
+class ImageCommand final : public Cli::Command
 {
-    QStringList rest = args;
-    const QString sub = rest.isEmpty() ? QString() : rest.takeFirst();
-    if (sub == u"info")
-        return info(rest, out, err);
-    if (sub == u"convert")
-        return convert(rest, out, err);
-    err << "usage: zorvik-cli image info FILE | image convert IN OUT --format N [--option M]\n";
-    return Exit::Usage;
-}
+public:
+    ImageCommand()
+        : Command(QStringLiteral("image"),
+                  QStringLiteral(
+                      "lit ou convertit une image / reads or converts a picture: info FILE | convert IN OUT "
+                      "--format N"))
+    {
+        addPositional({QStringLiteral("info|convert"), QStringLiteral("what to do")});
+        addPositional(
+            {QStringLiteral("FILE"), QStringLiteral("info: the picture; convert: IN then OUT"), 1, 2});
+        addValue(QStringLiteral("format"), QStringLiteral("0-8"),
+                 QStringLiteral(
+                     "convert: 0 BMP, 1 OS/2 BMP, 2 RLE BMP, 3 PCX, 4 GIF, 5 JPEG, 6 TIFF, 7 TGA, 8 PNG "
+                     "(required)"));
+        addValue(
+            QStringLiteral("option"), QStringLiteral("M"),
+            QStringLiteral("convert: the format's option (JPEG quality, TIFF compression...; default 0)"));
+    }
 
-const CliRegistration reg{CliCommand{QStringLiteral("image"),
-                                     QStringLiteral("info FILE | convert IN OUT --format N [--option M]"),
-                                     &run}};
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString action = args.positional(0);
+        const qsizetype files = args.positional().size() - 1;
+        if (action == u"info") {
+            if (files != 1)
+                return args.usage(QStringLiteral("image info FILE : un seul fichier / one file"));
+            if (args.isSet(QStringLiteral("format")) || args.isSet(QStringLiteral("option")))
+                return args.usage(QStringLiteral("--format et --option vont avec convert / go with convert"));
+            return info(args.positional(1), out, err);
+        }
+        if (action == u"convert") {
+            if (files != 2)
+                return args.usage(QStringLiteral("image convert IN OUT : deux fichiers / two files"));
+            return convert(args, out, err);
+        }
+        return args.usage(QStringLiteral("action inconnue / unknown action: %1 (info, convert)").arg(action));
+    }
+};
+
+const Cli::Registration<ImageCommand> reg;
 
 } // namespace

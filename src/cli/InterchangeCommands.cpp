@@ -1,7 +1,7 @@
 // export-vcard, import-vcard, export-ldif, export-text and import-text: the interchange formats
 // from the command line.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
@@ -16,6 +16,7 @@
 #include "interchange/VcardWriter.h"
 #include "telephony/CountryTable.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -30,45 +31,6 @@ bool loadOrCreate(const QString& path, ContactDocument& document, Cli::Countries
     if (!QFileInfo::exists(path))
         return true;
     return Cli::loadContacts(path, document, countries, err);
-}
-
-bool takeNumber(QStringList& args, const QString& option, int& value, int low, int high, QTextStream& err)
-{
-    const QString text = Cli::takeOption(args, option);
-    if (text.isEmpty())
-        return true;
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok || number < low || number > high) {
-        err << "zorvik-cli: " << option << ": " << low << ".." << high << '\n';
-        return false;
-    }
-    value = number;
-    return true;
-}
-
-// The contacts chosen with --all or --contact N (repeatable, indices from 0 in file order).
-bool chooseContacts(QStringList& args, const ContactDocument& document, QList<int>& indices, QTextStream& err)
-{
-    const bool all = Cli::takeFlag(args, QStringLiteral("--all"));
-    while (args.contains(QStringLiteral("--contact"))) {
-        const QString text = Cli::takeOption(args, QStringLiteral("--contact"));
-        bool ok = false;
-        const int index = text.toInt(&ok);
-        if (!ok || index < 0 || index >= document.contacts.size()) {
-            err << "zorvik-cli: --contact: " << text << ": 0.." << document.contacts.size() - 1 << '\n';
-            return false;
-        }
-        indices.append(index);
-        if (text.isEmpty())
-            break;
-    }
-    if (all || indices.isEmpty()) {
-        indices.clear();
-        for (int i = 0; i < document.contacts.size(); ++i)
-            indices.append(i);
-    }
-    return true;
 }
 
 // Every contact in one file as vCard 3.0 in UTF-8, the form address books import today; the
@@ -103,165 +65,246 @@ Exit exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contac
     return Exit::Success;
 }
 
-Exit exportVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+QList<CAbonne> chosenContacts(const ContactDocument& document, const QList<int>& indices)
 {
-    QStringList args = arguments;
-    VcardExportOptions o;
-    if (Cli::takeFlag(args, QStringLiteral("--settings")))
-        o = VcardExportOptions::load(SettingsStore());
-    if (!takeNumber(args, QStringLiteral("--name-format"), o.nameFormat, 0, 3, err)
-        || !takeNumber(args, QStringLiteral("--emails"), o.emails, 0, 2, err)
-        || !takeNumber(args, QStringLiteral("--urls"), o.urls, 0, 2, err)
-        || !takeNumber(args, QStringLiteral("--addresses"), o.addresses, 0, 3, err)
-        || !takeNumber(args, QStringLiteral("--phones"), o.phones, 0, 3, err)
-        || !takeNumber(args, QStringLiteral("--photo-format"), o.photoFormat, 0, 6, err))
-        return Exit::Usage;
-    if (Cli::takeFlag(args, QStringLiteral("--without-email")))
-        o.onlyWithEmail = false;
-    if (Cli::takeFlag(args, QStringLiteral("--no-title")))
-        o.profession = false;
-    if (Cli::takeFlag(args, QStringLiteral("--no-org")))
-        o.companyService = false;
-    if (Cli::takeFlag(args, QStringLiteral("--no-mozilla-html")))
-        o.mozillaHtml = false;
-    o.birthday |= Cli::takeFlag(args, QStringLiteral("--birthday"));
-    o.notes |= Cli::takeFlag(args, QStringLiteral("--notes"));
-    o.photo |= Cli::takeFlag(args, QStringLiteral("--photo"));
-    o.voice |= Cli::takeFlag(args, QStringLiteral("--voice"));
-    o.pgpKeys |= Cli::takeFlag(args, QStringLiteral("--pgp"));
-    o.icq |= Cli::takeFlag(args, QStringLiteral("--icq"));
-    const bool oneFile = Cli::takeFlag(args, QStringLiteral("--one-file"));
-
-    if (args.size() < 2) {
-        err << "zorvik-cli: export-vcard FILE.zka DIR | --one-file OUT.vcf\n";
-        return Exit::Usage;
-    }
-    Cli::Countries countries;
-    ContactDocument document;
-    if (!Cli::loadContacts(args.first(), document, countries, err))
-        return Exit::Failure;
-    args.removeFirst();
-    o.directory = args.takeFirst();
-    QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
-        return Exit::Usage;
-    if (!args.isEmpty()) {
-        err << "zorvik-cli: " << args.join(u' ') << "?\n";
-        return Exit::Usage;
-    }
-
     QList<CAbonne> contacts;
-    for (const int index : std::as_const(indices))
+    contacts.reserve(indices.size());
+    for (const int index : indices)
         contacts.append(document.contacts[index]);
-    const CountryTable& table = countries.tableOrWarn(err);
-    if (oneFile)
-        return exportOneVcardFile(o, contacts, table, out, err);
-    const VcardWriter::Report report =
-        VcardWriter(o, CountryLookup::fromTable(table)).exportContacts(contacts);
-    for (const int failed : report.photoFailures)
-        err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contacts[failed])) << '\n';
-    for (const QString& file : report.files)
-        out << file << '\n';
-    out << report.files.size() << " carte(s) écrite(s) / card(s) written\n";
-    if (report.messageId != 0) {
-        err << "zorvik-cli: " << Cli::text(report.messageId) << '\n';
-        return report.files.isEmpty() ? Exit::Failure : Exit::Incomplete;
-    }
-    return Exit::Success;
+    return contacts;
 }
 
-Exit importVcard(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class ExportVcardCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const bool allCards = Cli::takeFlag(args, QStringLiteral("--all-cards"));
-    const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
-    if (Cli::unknownOption(args, err))
-        return Exit::Usage;
-    if (args.size() < 2) {
-        err << "zorvik-cli: import-vcard FILE.zka CARD.vcf...\n";
-        return Exit::Usage;
+public:
+    ExportVcardCommand()
+        : Command(QStringLiteral("export-vcard"),
+                  QStringLiteral(
+                      "un fichier vCard 2.1 par abonné, ou avec --one-file un seul fichier vCard 3.0 (UTF-8) "
+                      "/ one vCard 2.1 file per contact, or with --one-file one vCard 3.0 (UTF-8) file "
+                      "holding them all"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file")});
+        addPositional(
+            {QStringLiteral("DIR|OUT.vcf"),
+             QStringLiteral("the folder of the cards (created when missing), or with --one-file the file "
+                            "(.vcf added without an extension)")});
+        addFlag(QStringLiteral("one-file"), QStringLiteral("write every card in one vCard 3.0 file"));
+        addFlag(QStringLiteral("settings"),
+                QStringLiteral("start from the vCard options the window saved in the user's settings"));
+        addValue(QStringLiteral("name-format"), QStringLiteral("0-3"),
+                 QStringLiteral("the form of the name (FN)"));
+        addValue(QStringLiteral("emails"), QStringLiteral("0-2"), QStringLiteral("which e-mail addresses"));
+        addValue(QStringLiteral("urls"), QStringLiteral("0-2"), QStringLiteral("which web addresses"));
+        addValue(QStringLiteral("addresses"), QStringLiteral("0-3"),
+                 QStringLiteral("which postal addresses"));
+        addValue(QStringLiteral("phones"), QStringLiteral("0-3"), QStringLiteral("which phones"));
+        addValue(QStringLiteral("photo-format"), QStringLiteral("0-6"),
+                 QStringLiteral("the format of the photos"));
+        addFlag(QStringLiteral("without-email"),
+                QStringLiteral("also the contacts without an e-mail address (left out by default)"));
+        addFlag(QStringLiteral("no-title"), QStringLiteral("leave out the profession (TITLE)"));
+        addFlag(QStringLiteral("no-org"), QStringLiteral("leave out the company and service (ORG)"));
+        addFlag(QStringLiteral("no-mozilla-html"), QStringLiteral("leave out the Mozilla HTML mail flag"));
+        addFlag(QStringLiteral("birthday"), QStringLiteral("add the birthday (BDAY)"));
+        addFlag(QStringLiteral("notes"), QStringLiteral("add the notes (NOTE)"));
+        addFlag(QStringLiteral("photo"), QStringLiteral("add the photo (PHOTO)"));
+        addFlag(QStringLiteral("voice"), QStringLiteral("add the voice (SOUND)"));
+        addFlag(QStringLiteral("pgp"), QStringLiteral("add the PGP keys (KEY)"));
+        addFlag(QStringLiteral("icq"), QStringLiteral("add the ICQ numbers"));
+        addSelectionOptions(Cli::WhenNoneChosen::EveryContact);
+        addDataFileOptions();
     }
-    const QString path = args.takeFirst();
-    Cli::Countries countries;
-    ContactDocument document;
-    if (!loadOrCreate(path, document, countries, err))
-        return Exit::Failure;
 
-    VcardImportContext context;
-    context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
-    context.defaultEnvelopeFormat = SettingsStore().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
-    if (!listName.isEmpty()) {
-        const int list = document.findList(listName);
-        if (list < 0) {
-            err << "zorvik-cli: liste inconnue / unknown list: " << listName << '\n';
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        VcardExportOptions o;
+        if (args.isSet(QStringLiteral("settings")))
+            o = VcardExportOptions::load(SettingsStore());
+        if (!args.number(QStringLiteral("name-format"), o.nameFormat, 0, 3) ||
+            !args.number(QStringLiteral("emails"), o.emails, 0, 2) ||
+            !args.number(QStringLiteral("urls"), o.urls, 0, 2) ||
+            !args.number(QStringLiteral("addresses"), o.addresses, 0, 3) ||
+            !args.number(QStringLiteral("phones"), o.phones, 0, 3) ||
+            !args.number(QStringLiteral("photo-format"), o.photoFormat, 0, 6))
             return Exit::Usage;
-        }
-        context.listBit = document.lists[list].bit;
-    }
-    const VcardReader reader(context);
-    int added = 0;
-    bool full = false;
-    int unread = 0;
-    // All the files' contacts are merged into the file at once.
-    const QList<VcardReader::FileOutcome> outcomes = reader.importFiles(args, allCards, document);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const VcardReader::FileOutcome& outcome = outcomes[i];
-        if (outcome.messageId != 0) {
-            Cli::report(err, args[i], Cli::text(outcome.messageId));
-            full = true;
-        } else if (outcome.added == 0) {
-            err << "zorvik-cli: " << args[i] << ": aucune carte lue / no card read\n";
-            ++unread;
-        }
-        added += outcome.added;
-    }
-    if (added > 0 && !Cli::saveContacts(path, document, err))
-        return Exit::Failure;
-    out << added << " abonné(s) ajouté(s) / contact(s) added\n";
-    if (full)
-        return Exit::Refused;
-    if (unread == args.size())
-        return Exit::Failure;
-    return unread > 0 ? Exit::Incomplete : Exit::Success;
-}
+        if (args.isSet(QStringLiteral("without-email")))
+            o.onlyWithEmail = false;
+        if (args.isSet(QStringLiteral("no-title")))
+            o.profession = false;
+        if (args.isSet(QStringLiteral("no-org")))
+            o.companyService = false;
+        if (args.isSet(QStringLiteral("no-mozilla-html")))
+            o.mozillaHtml = false;
+        o.birthday |= args.isSet(QStringLiteral("birthday"));
+        o.notes |= args.isSet(QStringLiteral("notes"));
+        o.photo |= args.isSet(QStringLiteral("photo"));
+        o.voice |= args.isSet(QStringLiteral("voice"));
+        o.pgpKeys |= args.isSet(QStringLiteral("pgp"));
+        o.icq |= args.isSet(QStringLiteral("icq"));
+        const bool oneFile = args.isSet(QStringLiteral("one-file"));
 
-Exit exportLdif(const QStringList& arguments, QTextStream& out, QTextStream& err)
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!Cli::loadContacts(args.positional(0), document, countries, err))
+            return Exit::Failure;
+        o.directory = args.positional(1);
+        QList<int> indices;
+        if (!args.chooseContacts(document, indices))
+            return Exit::Usage;
+        const QList<CAbonne> contacts = chosenContacts(document, indices);
+        const CountryTable& table = countries.tableOrWarn(err);
+        if (oneFile)
+            return exportOneVcardFile(o, contacts, table, out, err);
+
+        // The cards go into a folder of their own, made when it is not there yet.
+        if (!QFileInfo(o.directory).isDir() && !QDir().mkpath(o.directory)) {
+            Cli::report(err, o.directory,
+                        QStringLiteral("dossier impossible à créer / the folder cannot be created"));
+            return Exit::Failure;
+        }
+        const VcardWriter::Report report =
+            VcardWriter(o, CountryLookup::fromTable(table)).exportContacts(contacts);
+        for (const int failed : report.photoFailures)
+            err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contacts[failed])) << '\n';
+        for (const QString& file : report.files)
+            out << file << '\n';
+        out << report.files.size() << " carte(s) écrite(s) / card(s) written\n";
+        if (report.messageId != 0) {
+            Cli::report(err, o.directory, Cli::text(report.messageId));
+            return report.files.isEmpty() ? Exit::Failure : Exit::Incomplete;
+        }
+        if (report.skipped > 0)
+            out << report.skipped
+                << " abonné(s) sans adresse e-mail laissé(s) de côté (--without-email les prend) / "
+                   "contact(s) "
+                   "without an e-mail address left out (--without-email takes them)\n";
+        return Exit::Success;
+    }
+};
+
+class ImportVcardCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const bool utf8 = Cli::takeFlag(args, QStringLiteral("--utf8"));
-    if (args.size() < 2) {
-        err << "zorvik-cli: export-ldif FILE.zka OUT.ldif\n";
-        return Exit::Usage;
+public:
+    ImportVcardCommand()
+        : Command(QStringLiteral("import-vcard"),
+                  QStringLiteral(
+                      "ajoute la première (ou chaque) carte de chaque fichier / adds the first (or every) "
+                      "card of each file"))
+    {
+        addPositional(
+            {QStringLiteral("FILE.zka"),
+             QStringLiteral("the contact file that receives them (created when it does not exist)")});
+        addPositional({QStringLiteral("CARD.vcf"), QStringLiteral("the vCard files"), 1, -1});
+        addFlag(QStringLiteral("all-cards"), QStringLiteral("every card of each file, not only the first"));
+        addTargetListOptions();
+        addDataFileOptions();
     }
-    ContactDocument document;
-    if (!Cli::loadContacts(args.first(), document, err))
-        return Exit::Failure;
-    args.removeFirst();
-    const QString target = LdifWriter::withExtension(args.takeFirst());
-    QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
-        return Exit::Usage;
-    const int message = LdifWriter::save(target, document, indices, utf8);
-    if (message != 0) {
-        Cli::report(err, target, Cli::text(message));
-        return Exit::Failure;
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString path = args.positional(0);
+        const QStringList files = args.positional().mid(1);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!loadOrCreate(path, document, countries, err))
+            return Exit::Failure;
+
+        VcardImportContext context;
+        context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
+        context.defaultEnvelopeFormat =
+            args.settings().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
+        if (!Cli::targetList(args, document, context.listBit))
+            return Exit::Usage;
+        const VcardReader reader(context);
+        int added = 0;
+        bool full = false;
+        int unread = 0;
+        // All the files' contacts are merged into the file at once.
+        const QList<VcardReader::FileOutcome> outcomes =
+            reader.importFiles(files, args.isSet(QStringLiteral("all-cards")), document);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const VcardReader::FileOutcome& outcome = outcomes[i];
+            if (outcome.messageId != 0) {
+                Cli::report(err, files[i], Cli::text(outcome.messageId));
+                full = true;
+            } else if (outcome.added == 0) {
+                Cli::report(err, files[i], QStringLiteral("aucune carte lue / no card read"));
+                ++unread;
+            }
+            added += outcome.added;
+        }
+        if (added > 0 && !Cli::saveContacts(path, document, err))
+            return Exit::Failure;
+        out << added << " abonné(s) ajouté(s) / contact(s) added\n";
+        if (full)
+            return Exit::Refused;
+        if (unread == files.size())
+            return Exit::Failure;
+        return unread > 0 ? Exit::Incomplete : Exit::Success;
     }
-    out << target << '\n';
-    return Exit::Success;
-}
+};
+
+class ExportLdifCommand final : public Cli::Command
+{
+public:
+    ExportLdifCommand()
+        : Command(QStringLiteral("export-ldif"),
+                  QStringLiteral(
+                      "une entrée par adresse e-mail, puis les groupes / person entries per e-mail address, "
+                      "then groups"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file")});
+        addPositional(
+            {QStringLiteral("OUT.ldif"), QStringLiteral("the file to write (.ldif added without one)")});
+        addFlag(QStringLiteral("utf8"), QStringLiteral("write UTF-8 rather than the code page"));
+        addSelectionOptions(Cli::WhenNoneChosen::EveryContact);
+        addDataFileOptions();
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!Cli::loadContacts(args.positional(0), document, countries, err))
+            return Exit::Failure;
+        const QString target = LdifWriter::withExtension(args.positional(1));
+        QList<int> indices;
+        if (!args.chooseContacts(document, indices))
+            return Exit::Usage;
+        const int message = LdifWriter::save(target, document, indices, args.isSet(QStringLiteral("utf8")));
+        if (message != 0) {
+            Cli::report(err, target, Cli::text(message));
+            return Exit::Failure;
+        }
+        out << target << '\n';
+        return Exit::Success;
+    }
+};
 
 // "--fields name,firstname,phone:2,..." by the type numbers or these short names.
-bool takeFormat(QStringList& args, TextFormat& format, QTextStream& err)
+const QStringList& fieldNames()
 {
     static const QStringList Names = {
-        QStringLiteral("name"), QStringLiteral("firstname"), QStringLiteral("annotation"), QStringLiteral("profession"),
-        QStringLiteral("company"), QStringLiteral("service"), QStringLiteral("photo"), QStringLiteral("phone"),
-        QStringLiteral("firstline"), QStringLiteral("address"), QStringLiteral("nickname"), QStringLiteral("email"),
-        QStringLiteral("url"), QStringLiteral("birthday"), QStringLiteral("feast"), QStringLiteral("notes"),
-        QStringLiteral("dossier"), QStringLiteral("lists"), QStringLiteral("skip")};
-    const QString fields = Cli::takeOption(args, QStringLiteral("--fields"));
-    if (fields.isEmpty()) {
-        err << "zorvik-cli: --fields " << Names.join(u',') << " (TYPE:N)\n";
+        QStringLiteral("name"),       QStringLiteral("firstname"), QStringLiteral("annotation"),
+        QStringLiteral("profession"), QStringLiteral("company"),   QStringLiteral("service"),
+        QStringLiteral("photo"),      QStringLiteral("phone"),     QStringLiteral("firstline"),
+        QStringLiteral("address"),    QStringLiteral("nickname"),  QStringLiteral("email"),
+        QStringLiteral("url"),        QStringLiteral("birthday"),  QStringLiteral("feast"),
+        QStringLiteral("notes"),      QStringLiteral("dossier"),   QStringLiteral("lists"),
+        QStringLiteral("skip")};
+    return Names;
+}
+
+bool readFormat(const Cli::Arguments& args, TextFormat& format)
+{
+    const QString fields = args.value(QStringLiteral("fields"));
+    if (fields.trimmed().isEmpty()) {
+        args.usage(QStringLiteral("--fields : au moins un champ / at least one field: ") +
+                   fieldNames().join(u',') + QStringLiteral(" (TYPE:N)"));
         return false;
     }
     for (const QString& piece : fields.split(u',', Qt::SkipEmptyParts)) {
@@ -270,61 +313,98 @@ bool takeFormat(QStringList& args, TextFormat& format, QTextStream& err)
         bool ok = false;
         entry.type = parts[0].toInt(&ok);
         if (!ok)
-            entry.type = int(Names.indexOf(parts[0].trimmed().toLower()));
+            entry.type = int(fieldNames().indexOf(parts[0].trimmed().toLower()));
         ok = true;
         if (parts.size() > 1)
             entry.number = parts[1].toInt(&ok);
-        if (entry.type < 0 || entry.type >= TextFormat::ImportTypeCount || !ok || entry.number < 1
-            || entry.number > TextFormat::MaxNumber) {
-            err << "zorvik-cli: --fields: " << piece << '\n';
+        if (entry.type < 0 || entry.type >= TextFormat::ImportTypeCount || !ok || entry.number < 1 ||
+            entry.number > TextFormat::MaxNumber || parts.size() > 2) {
+            args.usage(QStringLiteral("--fields : champ inconnu / unknown field: %1 (%2, TYPE:N)")
+                           .arg(piece, fieldNames().join(u',')));
             return false;
         }
         format.fields.append(entry);
     }
     const auto separator = [&args](const QString& option, const QString& fallback) {
-        QString text = Cli::takeOption(args, option, fallback);
+        QString text = args.value(option, fallback);
         if (text == u"tab")
             return QStringLiteral("\t");
         if (text == u"crlf")
             return QStringLiteral("\r\n");
         return text.replace(QLatin1String("\\t"), QLatin1String("\t"));
     };
-    format.fieldSeparator = separator(QStringLiteral("--field-separator"), QStringLiteral("tab"));
-    format.recordSeparator = separator(QStringLiteral("--record-separator"), QStringLiteral("crlf"));
+    format.fieldSeparator = separator(QStringLiteral("field-separator"), QStringLiteral("tab"));
+    format.recordSeparator = separator(QStringLiteral("record-separator"), QStringLiteral("crlf"));
     return true;
 }
 
-Exit exportText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class TextCommand : public Cli::Command
 {
-    QStringList args = arguments;
-    TextFormat format;
-    const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
-    if (!takeFormat(args, format, err))
-        return Exit::Usage;
-    TextExporter::Options options;
-    options.symbolizeCr = Cli::takeFlag(args, QStringLiteral("--pilcrow"));
-    options.dates = DateText::current();
-    if (args.size() < 2) {
-        err << "zorvik-cli: export-text FILE.zka OUT.txt --fields ...\n";
-        return Exit::Usage;
+protected:
+    TextCommand(QString name, QString summary, const QString& fileArgument, const QString& textArgument,
+                const QString& textDescription)
+        : Command(std::move(name), std::move(summary))
+    {
+        addPositional({QStringLiteral("FILE.zka"), fileArgument});
+        addPositional({textArgument, textDescription});
+        addOption(Cli::Option::value(QStringLiteral("fields"), QStringLiteral("TYPE[:N],..."),
+                                     QStringLiteral("the fields of a record, in order, by number or name: ") +
+                                         fieldNames().join(QStringLiteral(", ")) +
+                                         QStringLiteral("; :N takes the Nth phone, address... (default 1)"))
+                      .makeRequired());
+        addValue(QStringLiteral("field-separator"), QStringLiteral("tab|crlf|TEXT"),
+                 QStringLiteral("between fields (default tab; \\t is a tab)"));
+        addValue(QStringLiteral("record-separator"), QStringLiteral("crlf|tab|TEXT"),
+                 QStringLiteral("between records (default crlf)"));
+        addFlag(QStringLiteral("csv"),
+                QStringLiteral("comma-separated values (RFC 4180, UTF-8) instead of the separators"));
     }
-    ContactDocument document;
-    if (!Cli::loadContacts(args.first(), document, err))
-        return Exit::Failure;
-    args.removeFirst();
-    const QString target = csv ? CsvExporter::withExtension(args.takeFirst()) : TextExporter::withExtension(args.takeFirst());
-    QList<int> indices;
-    if (!chooseContacts(args, document, indices, err) || Cli::unknownOption(args, err))
-        return Exit::Usage;
-    const int message = csv ? CsvExporter(format, options).save(target, document, indices)
-                            : TextExporter(format, options).save(target, document, indices);
-    if (message != 0) {
-        Cli::report(err, target, Cli::text(message));
-        return Exit::Failure;
+};
+
+class ExportTextCommand final : public TextCommand
+{
+public:
+    ExportTextCommand()
+        : TextCommand(
+              QStringLiteral("export-text"),
+              QStringLiteral("les abonnés en texte délimité ou CSV / the contacts as delimited text or CSV"),
+              QStringLiteral("the contact file"), QStringLiteral("OUT.txt"),
+              QStringLiteral("the file to write (.txt, or .csv with --csv, added without an extension)"))
+    {
+        addFlag(QStringLiteral("pilcrow"), QStringLiteral("write line breaks inside a field as a pilcrow"));
+        addSelectionOptions(Cli::WhenNoneChosen::EveryContact);
+        addDataFileOptions();
     }
-    out << target << '\n';
-    return Exit::Success;
-}
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        TextFormat format;
+        if (!readFormat(args, format))
+            return Exit::Usage;
+        const bool csv = args.isSet(QStringLiteral("csv"));
+        TextExporter::Options options;
+        options.symbolizeCr = args.isSet(QStringLiteral("pilcrow"));
+        options.dates = DateText::current();
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!Cli::loadContacts(args.positional(0), document, countries, err))
+            return Exit::Failure;
+        const QString target = csv ? CsvExporter::withExtension(args.positional(1))
+                                   : TextExporter::withExtension(args.positional(1));
+        QList<int> indices;
+        if (!args.chooseContacts(document, indices))
+            return Exit::Usage;
+        const int message = csv ? CsvExporter(format, options).save(target, document, indices)
+                                : TextExporter(format, options).save(target, document, indices);
+        if (message != 0) {
+            Cli::report(err, target, Cli::text(message));
+            return Exit::Failure;
+        }
+        out << target << '\n';
+        return Exit::Success;
+    }
+};
 
 // 1025: the document filled up before the last record, a limit saying no; 1141: the fields name
 // no name to import; otherwise the file could not be read.
@@ -342,57 +422,54 @@ Exit importTextExit(int messageId)
     }
 }
 
-Exit importText(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class ImportTextCommand final : public TextCommand
 {
-    QStringList args = arguments;
-    TextFormat format;
-    const bool csv = Cli::takeFlag(args, QStringLiteral("--csv"));
-    if (!takeFormat(args, format, err))
-        return Exit::Usage;
-    TextImporter::Options options;
-    options.recreateLists = Cli::takeFlag(args, QStringLiteral("--recreate-lists"));
-    options.dates = DateText::current();
-    if (Cli::unknownOption(args, err))
-        return Exit::Usage;
-    if (args.size() != 2) {
-        err << "zorvik-cli: import-text FILE.zka IN.txt --fields ...\n";
-        return Exit::Usage;
+public:
+    ImportTextCommand()
+        : TextCommand(
+              QStringLiteral("import-text"),
+              QStringLiteral("ajoute les abonnés d'un texte délimité ou CSV / adds the contacts of delimited "
+                             "text or CSV"),
+              QStringLiteral("the contact file that receives them (created when it does not exist)"),
+              QStringLiteral("IN.txt"), QStringLiteral("the text file to read"))
+    {
+        addFlag(
+            QStringLiteral("recreate-lists"),
+            QStringLiteral("create the lists a \"lists\" field names when the file has none of that name"));
+        addDataFileOptions();
     }
-    Cli::Countries countries;
-    ContactDocument document;
-    if (!loadOrCreate(args[0], document, countries, err))
-        return Exit::Failure;
-    const TextImporter::Result result = csv ? CsvImporter(format, options).importFile(args[1], document)
-                                            : TextImporter(format, options).importFile(args[1], document);
-    if (result.messageId != 0)
-        Cli::report(err, args[1], Cli::text(result.messageId));
-    if (result.added > 0 && !Cli::saveContacts(args[0], document, err))
-        return Exit::Failure;
-    out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
-    return importTextExit(result.messageId);
-}
 
-const QString kVcardOptions = QStringLiteral(
-    "[--settings] [--name-format 0-3] [--emails 0-2] [--urls 0-2] [--addresses 0-3] [--phones 0-3] "
-    "[--photo-format 0-6] [--without-email] [--no-title] [--no-org] [--no-mozilla-html] [--birthday] [--notes] "
-    "[--photo] [--voice] [--pgp] [--icq]");
-const QString kTextOptions = QStringLiteral(
-    "--fields TYPE[:N],... [--field-separator tab|crlf|TEXT] [--record-separator crlf|tab|CHARS] "
-    "[--csv (comma-separated, RFC 4180, UTF-8)]");
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        TextFormat format;
+        if (!readFormat(args, format))
+            return Exit::Usage;
+        const bool csv = args.isSet(QStringLiteral("csv"));
+        TextImporter::Options options;
+        options.recreateLists = args.isSet(QStringLiteral("recreate-lists"));
+        options.dates = DateText::current();
+        const QString path = args.positional(0);
+        const QString in = args.positional(1);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!loadOrCreate(path, document, countries, err))
+            return Exit::Failure;
+        const TextImporter::Result result = csv ? CsvImporter(format, options).importFile(in, document)
+                                                : TextImporter(format, options).importFile(in, document);
+        if (result.messageId != 0)
+            Cli::report(err, in, Cli::text(result.messageId));
+        if (result.added > 0 && !Cli::saveContacts(path, document, err))
+            return Exit::Failure;
+        out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
+        return importTextExit(result.messageId);
+    }
+};
 
-const CliRegistration exportVcardReg{CliCommand{QStringLiteral("export-vcard"),
-    QStringLiteral("FILE.zka DIR [--all | --contact N...] ") + kVcardOptions
-        + QStringLiteral("  one vCard 2.1 file per contact; with --one-file, FILE.zka OUT.vcf: one vCard 3.0 (UTF-8) file holding them all"),
-    &exportVcard}};
-const CliRegistration importVcardReg{CliCommand{QStringLiteral("import-vcard"),
-    QStringLiteral("FILE.zka CARD.vcf... [--all-cards] [--list NAME]  adds the first (or every) card of each file"),
-    &importVcard}};
-const CliRegistration exportLdifReg{CliCommand{QStringLiteral("export-ldif"),
-    QStringLiteral("FILE.zka OUT.ldif [--utf8] [--all | --contact N...]  person entries per e-mail address, then groups"),
-    &exportLdif}};
-const CliRegistration exportTextReg{CliCommand{QStringLiteral("export-text"),
-    QStringLiteral("FILE.zka OUT.txt ") + kTextOptions + QStringLiteral(" [--pilcrow] [--all | --contact N...]"), &exportText}};
-const CliRegistration importTextReg{CliCommand{QStringLiteral("import-text"),
-    QStringLiteral("FILE.zka IN.txt ") + kTextOptions + QStringLiteral(" [--recreate-lists]"), &importText}};
+const Cli::Registration<ExportVcardCommand> exportVcardReg;
+const Cli::Registration<ImportVcardCommand> importVcardReg;
+const Cli::Registration<ExportLdifCommand> exportLdifReg;
+const Cli::Registration<ExportTextCommand> exportTextReg;
+const Cli::Registration<ImportTextCommand> importTextReg;
 
 } // namespace

@@ -1,6 +1,6 @@
 // mail: the electronic mailing without a window, for scripts.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -22,16 +22,6 @@ namespace {
 
 using Cli::Exit;
 using Cli::oneLine;
-
-QStringList takeAll(QStringList& args, const QString& option)
-{
-    QStringList values;
-    for (qsizetype at = args.indexOf(option); at >= 0 && at + 1 < args.size(); at = args.indexOf(option)) {
-        values.append(args.at(at + 1));
-        args.remove(at, 2);
-    }
-    return values;
-}
 
 // "Name <address>" or a bare address.
 MailRecipient parseRecipient(const QString& text, MailRecipient::Role role)
@@ -58,39 +48,6 @@ bool parseRole(const QString& text, MailRecipient::Role& role)
         role = MailRecipient::Bcc;
     else
         return false;
-    return true;
-}
-
-// The contacts named by --all, --list or --contact, in file order.
-bool chooseContacts(QStringList& args, const ContactDocument& document, QList<int>& indices, QTextStream& err)
-{
-    const bool all = Cli::takeFlag(args, QStringLiteral("--all"));
-    const QString listName = Cli::takeOption(args, QStringLiteral("--list"));
-    QList<int> chosen;
-    for (const QString& text : takeAll(args, QStringLiteral("--contact"))) {
-        bool ok = false;
-        const int index = text.toInt(&ok);
-        if (!ok || index < 0 || index >= document.contacts.size()) {
-            err << "zorvik-cli: --contact: " << text << ": 0.." << document.contacts.size() - 1 << '\n';
-            return false;
-        }
-        chosen.append(index);
-    }
-    quint64 bit = 0;
-    if (!listName.isEmpty()) {
-        const int list = document.findList(listName);
-        if (list < 0) {
-            err << "zorvik-cli: liste inconnue / unknown list: " << listName << '\n';
-            return false;
-        }
-        bit = document.lists[list].bit;
-    }
-    if (!all && listName.isEmpty() && chosen.isEmpty())
-        return true;
-    for (int i = 0; i < document.contacts.size(); ++i) {
-        if (all || (bit != 0 && document.contacts[i].isMemberOf(bit)) || chosen.contains(i))
-            indices.append(i);
-    }
     return true;
 }
 
@@ -126,9 +83,9 @@ QString readPasswordLine()
     return QString::fromUtf8(line);
 }
 
-bool transportOptions(QStringList& args, MailingTransportSettings& t, QTextStream& err)
+bool transportOptions(const Cli::Arguments& args, MailingTransportSettings& t)
 {
-    const QString kind = Cli::takeOption(args, QStringLiteral("--transport"));
+    const QString kind = args.value(QStringLiteral("transport"));
     if (kind == u"smtp")
         t.kind = MailingTransportSettings::Smtp;
     else if (kind == u"sendmail")
@@ -136,10 +93,13 @@ bool transportOptions(QStringList& args, MailingTransportSettings& t, QTextStrea
     else if (kind == u"program")
         t.kind = MailingTransportSettings::MailProgram;
     else if (!kind.isEmpty()) {
-        err << "zorvik-cli mail: --transport takes smtp, sendmail or program\n";
+        args.usage(
+            QStringLiteral("--transport : smtp, sendmail ou program attendu / smtp, sendmail or program "
+                           "expected: ") +
+            kind);
         return false;
     }
-    const QString security = Cli::takeOption(args, QStringLiteral("--security"));
+    const QString security = args.value(QStringLiteral("security"));
     if (security == u"starttls")
         t.smtp.security = SmtpSettings::StartTls;
     else if (security == u"tls")
@@ -147,37 +107,25 @@ bool transportOptions(QStringList& args, MailingTransportSettings& t, QTextStrea
     else if (security == u"none")
         t.smtp.security = SmtpSettings::None;
     else if (!security.isEmpty()) {
-        err << "zorvik-cli mail: --security takes starttls, tls or none\n";
+        args.usage(
+            QStringLiteral("--security : starttls, tls ou none attendu / starttls, tls or none expected: ") +
+            security);
         return false;
     }
-    const QString port = Cli::takeOption(args, QStringLiteral("--port"));
-    if (!port.isEmpty()) {
-        bool ok = false;
-        t.smtp.port = port.toInt(&ok);
-        if (!ok || t.smtp.port <= 0 || t.smtp.port > 65535) {
-            err << "zorvik-cli mail: --port: 1..65535\n";
+    if (args.isSet(QStringLiteral("port"))) {
+        if (!args.number(QStringLiteral("port"), t.smtp.port, 1, 65535))
             return false;
-        }
     } else if (!security.isEmpty()) {
         t.smtp.port = SmtpSettings::defaultPort(t.smtp.security);
     }
-    t.smtp.server = Cli::takeOption(args, QStringLiteral("--server"), t.smtp.server);
-    t.smtp.user = Cli::takeOption(args, QStringLiteral("--user"), t.smtp.user);
-    t.smtp.caFile = Cli::takeOption(args, QStringLiteral("--ca-file"), t.smtp.caFile);
-    t.smtp.sender.address = Cli::takeOption(args, QStringLiteral("--from"), t.smtp.sender.address);
-    t.smtp.sender.name = Cli::takeOption(args, QStringLiteral("--from-name"), t.smtp.sender.name);
-    t.sendmailProgram = Cli::takeOption(args, QStringLiteral("--sendmail"), t.sendmailProgram);
-    t.mailProgram = Cli::takeOption(args, QStringLiteral("--mail-program"), t.mailProgram);
-    const QString timeout = Cli::takeOption(args, QStringLiteral("--timeout"));
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        t.smtp.timeoutSeconds = timeout.toInt(&ok);
-        if (!ok || t.smtp.timeoutSeconds <= 0) {
-            err << "zorvik-cli mail: --timeout: seconds\n";
-            return false;
-        }
-    }
-    return true;
+    t.smtp.server = args.value(QStringLiteral("server"), t.smtp.server);
+    t.smtp.user = args.value(QStringLiteral("user"), t.smtp.user);
+    t.smtp.caFile = args.value(QStringLiteral("ca-file"), t.smtp.caFile);
+    t.smtp.sender.address = args.value(QStringLiteral("from"), t.smtp.sender.address);
+    t.smtp.sender.name = args.value(QStringLiteral("from-name"), t.smtp.sender.name);
+    t.sendmailProgram = args.value(QStringLiteral("sendmail"), t.sendmailProgram);
+    t.mailProgram = args.value(QStringLiteral("mail-program"), t.mailProgram);
+    return args.number(QStringLiteral("timeout"), t.smtp.timeoutSeconds, 1, 24 * 3600);
 }
 
 // The mailing stopped at a message: after some were sent it is incomplete; before, the server
@@ -189,135 +137,166 @@ Exit sendingExit(int sent, const QString& error)
     return SmtpTransport::isLoginRefusal(error) ? Exit::Refused : Exit::Failure;
 }
 
-Exit runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class MailCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
-    const std::unique_ptr<SettingsStore> store =
-        ini.isEmpty() ? std::make_unique<SettingsStore>() : std::make_unique<SettingsStore>(ini);
-    MailingTransportSettings transport = MailingTransportSettings::read(*store);
-    if (!transportOptions(args, transport, err))
-        return Exit::Usage;
-
-    MailRecipient::Role role = MailRecipient::To;
-    const QString roleText = Cli::takeOption(args, QStringLiteral("--role"));
-    if (!roleText.isEmpty() && !parseRole(roleText, role)) {
-        err << "zorvik-cli mail: --role takes to, cc or bcc\n";
-        return Exit::Usage;
+public:
+    MailCommand()
+        : Command(
+              QStringLiteral("mail"),
+              QStringLiteral("mailing électronique : un message par paquet, une ligne par message envoyé / "
+                             "electronic mailing: one message per packet, one line per message sent"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file")});
+        addValue(QStringLiteral("role"), QStringLiteral("to|cc|bcc"),
+                 QStringLiteral("how the chosen contacts receive the message (default to)"));
+        addFlag(QStringLiteral("every-address"),
+                QStringLiteral("every e-mail address of a contact, not only the first"));
+        addOption(Cli::Option::value(QStringLiteral("to"), QStringLiteral("'NAME <ADDRESS>'"),
+                                     QStringLiteral("also to this recipient, in every message (repeatable)"))
+                      .makeRepeatable());
+        addOption(
+            Cli::Option::value(QStringLiteral("cc"), QStringLiteral("'NAME <ADDRESS>'"),
+                               QStringLiteral("a copy to this recipient, in every message (repeatable)"))
+                .makeRepeatable());
+        addOption(Cli::Option::value(
+                      QStringLiteral("bcc"), QStringLiteral("'NAME <ADDRESS>'"),
+                      QStringLiteral("a blind copy to this recipient, in every message (repeatable)"))
+                      .makeRepeatable());
+        addValue(QStringLiteral("subject"), QStringLiteral("TEXT"), QStringLiteral("the subject"));
+        addValue(QStringLiteral("body"), QStringLiteral("FILE"),
+                 QStringLiteral("the text of the message (UTF-8)"));
+        addOption(Cli::Option::value(QStringLiteral("attach"), QStringLiteral("FILE"),
+                                     QStringLiteral("attach this file (repeatable)"))
+                      .makeRepeatable());
+        addFlag(QStringLiteral("receipt"), QStringLiteral("ask for a read receipt"));
+        addValue(QStringLiteral("packet"), QStringLiteral("N"),
+                 QStringLiteral("recipients per message, 1 to 20000 (default 1)"));
+        addValue(QStringLiteral("transport"), QStringLiteral("smtp|sendmail|program"),
+                 QStringLiteral("how the messages leave (default: the settings' choice)"));
+        addValue(QStringLiteral("server"), QStringLiteral("HOST"), QStringLiteral("the SMTP server"));
+        addValue(QStringLiteral("port"), QStringLiteral("N"),
+                 QStringLiteral("the SMTP port (default: the security's: 587, 465 or 25)"));
+        addValue(QStringLiteral("security"), QStringLiteral("starttls|tls|none"),
+                 QStringLiteral("the SMTP connection's security (default starttls)"));
+        addValue(QStringLiteral("user"), QStringLiteral("NAME"), QStringLiteral("the SMTP login"));
+        addFlag(QStringLiteral("password-stdin"),
+                QStringLiteral("read the SMTP password from standard input"));
+        addValue(QStringLiteral("ca-file"), QStringLiteral("FILE"),
+                 QStringLiteral("trust the certificates of this PEM file too"));
+        addValue(QStringLiteral("from"), QStringLiteral("ADDRESS"), QStringLiteral("the sender's address"));
+        addValue(QStringLiteral("from-name"), QStringLiteral("NAME"), QStringLiteral("the sender's name"));
+        addValue(QStringLiteral("sendmail"), QStringLiteral("PATH"),
+                 QStringLiteral("the local mail system's program (transport sendmail)"));
+        addValue(QStringLiteral("mail-program"), QStringLiteral("PATH"),
+                 QStringLiteral("the desktop's mail program (transport program)"));
+        addValue(QStringLiteral("timeout"), QStringLiteral("S"),
+                 QStringLiteral("seconds to wait for the server"));
+        addSelectionOptions(Cli::WhenNoneChosen::Refuse);
+        addSettingsOption();
+        addDataFileOptions();
     }
-    const bool everyAddress = Cli::takeFlag(args, QStringLiteral("--every-address"));
-    QList<MailRecipient> everyMessage;
-    for (const QString& r : takeAll(args, QStringLiteral("--to")))
-        everyMessage.append(parseRecipient(r, MailRecipient::To));
-    for (const QString& r : takeAll(args, QStringLiteral("--cc")))
-        everyMessage.append(parseRecipient(r, MailRecipient::Cc));
-    for (const QString& r : takeAll(args, QStringLiteral("--bcc")))
-        everyMessage.append(parseRecipient(r, MailRecipient::Bcc));
 
-    MailMessage model;
-    model.subject = Cli::takeOption(args, QStringLiteral("--subject"));
-    const QString bodyFile = Cli::takeOption(args, QStringLiteral("--body"));
-    if (!bodyFile.isEmpty() && !readText(bodyFile, model.body, err))
-        return Exit::Failure;
-    for (const QString& path : takeAll(args, QStringLiteral("--attach"))) {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable()) {
-            err << "zorvik-cli: " << path << ": fichier illisible / unreadable file\n";
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        MailingTransportSettings transport = MailingTransportSettings::read(args.settings());
+        if (!transportOptions(args, transport))
+            return Exit::Usage;
+
+        MailRecipient::Role role = MailRecipient::To;
+        const QString roleText = args.value(QStringLiteral("role"));
+        if (!roleText.isEmpty() && !parseRole(roleText, role))
+            return args.usage(QStringLiteral("--role : to, cc ou bcc attendu / to, cc or bcc expected: ") +
+                              roleText);
+        const bool everyAddress = args.isSet(QStringLiteral("every-address"));
+        QList<MailRecipient> everyMessage;
+        for (const QString& r : args.values(QStringLiteral("to")))
+            everyMessage.append(parseRecipient(r, MailRecipient::To));
+        for (const QString& r : args.values(QStringLiteral("cc")))
+            everyMessage.append(parseRecipient(r, MailRecipient::Cc));
+        for (const QString& r : args.values(QStringLiteral("bcc")))
+            everyMessage.append(parseRecipient(r, MailRecipient::Bcc));
+        for (const MailRecipient& r : std::as_const(everyMessage)) {
+            if (MailHeaders::normalizeAddress(r.address).isEmpty())
+                return args.usage(QStringLiteral("adresse invalide / invalid address: ") + r.address);
+        }
+
+        int packet = 1;
+        if (!args.number(QStringLiteral("packet"), packet, 1, 20000))
+            return Exit::Usage;
+        MailMessage model;
+        model.subject = args.value(QStringLiteral("subject"));
+        const QString bodyFile = args.value(QStringLiteral("body"));
+        if (!bodyFile.isEmpty() && !readText(bodyFile, model.body, err))
             return Exit::Failure;
+        for (const QString& path : args.values(QStringLiteral("attach"))) {
+            const QFileInfo info(path);
+            if (!info.isFile() || !info.isReadable()) {
+                Cli::report(err, path, QStringLiteral("fichier illisible / unreadable file"));
+                return Exit::Failure;
+            }
+            model.attachments.append(info.absoluteFilePath());
         }
-        model.attachments.append(info.absoluteFilePath());
-    }
-    model.receiptRequested = Cli::takeFlag(args, QStringLiteral("--receipt"));
-    int packet = 1;
-    const QString packetText = Cli::takeOption(args, QStringLiteral("--packet"));
-    if (!packetText.isEmpty()) {
-        bool ok = false;
-        packet = packetText.toInt(&ok);
-        if (!ok || packet < 1 || packet > 20000) {
-            err << "zorvik-cli mail: --packet: 1..20000\n";
+        model.receiptRequested = args.isSet(QStringLiteral("receipt"));
+        const bool passwordOnInput = args.isSet(QStringLiteral("password-stdin"));
+
+        const QString path = args.positional(0);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!Cli::loadContacts(path, document, countries, err))
+            return Exit::Failure;
+        QList<int> contacts;
+        if (!args.chooseContacts(document, contacts))
             return Exit::Usage;
-        }
-    }
-    const bool passwordOnInput = Cli::takeFlag(args, QStringLiteral("--password-stdin"));
 
-    ContactDocument document;
-    QList<int> contacts;
-    if (args.isEmpty()) {
-        err << "zorvik-cli mail: give the contact file\n";
-        return Exit::Usage;
-    }
-    const QString path = args.takeFirst();
-    if (!Cli::loadContacts(path, document, err))
-        return Exit::Failure;
-    if (!chooseContacts(args, document, contacts, err))
-        return Exit::Usage;
-    for (const QString& arg : std::as_const(args)) {
-        err << "zorvik-cli: option inconnue / unknown option: " << arg << '\n';
-        return Exit::Usage;
-    }
-
-    QList<MailRecipient> recipients;
-    const QList<MailingAddress> entries = MailingPlan::addresses(document, contacts);
-    const QList<int> firsts = MailingPlan::firstPerContact(entries);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (everyAddress || firsts.contains(int(i)))
-            recipients.append(entries[i].recipient(role));
-    }
-    if (recipients.isEmpty()) {
-        err << Cli::text(1147) << '\n';
-        return Exit::Usage;
-    }
-    for (const MailRecipient& r : std::as_const(everyMessage)) {
-        if (MailHeaders::normalizeAddress(r.address).isEmpty()) {
-            err << "zorvik-cli mail: adresse invalide / invalid address: " << r.address << '\n';
-            return Exit::Usage;
+        QList<MailRecipient> recipients;
+        const QList<MailingAddress> entries = MailingPlan::addresses(document, contacts);
+        const QList<int> firsts = MailingPlan::firstPerContact(entries);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (everyAddress || firsts.contains(int(i)))
+                recipients.append(entries[i].recipient(role));
         }
-    }
-    if (!transport.missing().isEmpty()) {
-        err << Cli::text(20235) << " (--server, --from)\n";
-        return Exit::Usage;
-    }
-    QString password;
-    if (transport.needsPassword()) {
-        if (!passwordOnInput) {
-            err << "zorvik-cli mail: mot de passe requis / password needed: --password-stdin\n";
-            return Exit::Usage;
+        if (recipients.isEmpty())
+            return args.usage(Cli::text(1147) +
+                              QStringLiteral(" / none of the chosen contacts has an e-mail address"));
+        if (!transport.missing().isEmpty())
+            return args.usage(
+                Cli::text(20235) +
+                QStringLiteral(" / the mail server or the sender is missing (--server, --from)"));
+        QString password;
+        if (transport.needsPassword()) {
+            if (!passwordOnInput)
+                return args.usage(QStringLiteral("mot de passe requis / password needed: --password-stdin"));
+            password = readPasswordLine();
         }
-        password = readPasswordLine();
-    }
 
-    const std::unique_ptr<MailTransport> sender = transport.create(password);
-    const QList<MailMessage> messages = MailingPlan::messages(model, recipients, everyMessage, packet);
-    int sent = 0;
-    for (const MailMessage& message : messages) {
-        QString error;
-        if (!sender->send(message, error)) {
-            err << Cli::text(1162) << '\n' << "zorvik-cli mail: " << error << '\n';
-            out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
-            return sendingExit(sent, error);
+        const std::unique_ptr<MailTransport> sender = transport.create(password);
+        const QList<MailMessage> messages = MailingPlan::messages(model, recipients, everyMessage, packet);
+        int sent = 0;
+        for (const MailMessage& message : messages) {
+            QString error;
+            if (!sender->send(message, error)) {
+                err << "zorvik-cli mail: " << Cli::text(1162) << " / the message was not sent: " << error
+                    << '\n';
+                out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent))
+                    << '\n';
+                return sendingExit(sent, error);
+            }
+            ++sent;
+            QStringList to;
+            for (const MailRecipient& r : message.recipients)
+                to << MailingPlan::rolePrefix(r.role) + r.address;
+            out << QString(StringTable::text(1167))
+                       .replace(QStringLiteral("%d sur %d"), QStringLiteral("%1 sur %2"))
+                       .arg(sent)
+                       .arg(messages.size())
+                << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
         }
-        ++sent;
-        QStringList to;
-        for (const MailRecipient& r : message.recipients)
-            to << MailingPlan::rolePrefix(r.role) + r.address;
-        out << QString(StringTable::text(1167))
-                   .replace(QStringLiteral("%d sur %d"), QStringLiteral("%1 sur %2"))
-                   .arg(sent)
-                   .arg(messages.size())
-            << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
+        out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
+        return Exit::Success;
     }
-    out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
-    return Exit::Success;
-}
+};
 
-const CliRegistration mailRegistration{CliCommand{
-    QStringLiteral("mail"),
-    QStringLiteral("FILE.zka (--all | --list NAME | --contact N ...) [--role to|cc|bcc] [--every-address] "
-                   "[--to|--cc|--bcc 'NAME <ADDRESS>' ...] [--subject TEXT] [--body FILE] [--attach FILE ...] "
-                   "[--receipt] [--packet N] [--transport smtp|sendmail|program] [--server HOST] [--port N] "
-                   "[--security starttls|tls|none] [--user NAME] [--password-stdin] [--ca-file FILE] "
-                   "[--from ADDRESS] [--from-name NAME] [--sendmail PATH] [--mail-program PATH] [--timeout S] "
-                   "[--settings FILE.ini]  one message per packet, one line per message sent"),
-    &runMail}};
+const Cli::Registration<MailCommand> mailRegistration;
 
 } // namespace

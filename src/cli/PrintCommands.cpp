@@ -1,7 +1,7 @@
 // print-envelope, print-mailing, print-sheet, print-selection and envelopes: printing to PDF and
 // the envelope-format file (.zke) from the command line.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "app/DataFolder.h"
 #include "app/SettingsStore.h"
@@ -26,56 +26,23 @@
 #include <QPageSize>
 #include <QRegularExpression>
 #include <algorithm>
-#include <memory>
 
 namespace {
 
 using Cli::Exit;
 using Cli::oneLine;
 
-// The contact file of --file: a usage error without the option.
-Exit loadFileOption(const QString& path, ContactDocument& document, Cli::Countries& countries, QTextStream& err)
-{
-    if (path.isEmpty()) {
-        err << "zorvik-cli: --file FICHIER.zka est requis / is required\n";
-        return Exit::Usage;
-    }
-    return Cli::loadContacts(path, document, countries, err) ? Exit::Success : Exit::Failure;
-}
-
-bool unexpected(const QStringList& args, QTextStream& err)
-{
-    if (args.isEmpty())
-        return false;
-    err << "zorvik-cli: argument inattendu / unexpected argument: " << args.first() << '\n';
-    return true;
-}
-
-bool takeNumber(QStringList& args, const QString& option, int& value, int low, int high, QTextStream& err)
-{
-    const QString text = Cli::takeOption(args, option);
-    if (text.isEmpty())
-        return true;
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok || number < low || number > high) {
-        err << "zorvik-cli: " << option << ": " << low << ".." << high << '\n';
-        return false;
-    }
-    value = number;
-    return true;
-}
-
 // "--phones list": none, list or all.
-bool takeChoice(QStringList& args, const QString& option, int& value, QTextStream& err)
+bool readChoice(const Cli::Arguments& args, const QString& option, int& value)
 {
-    const QString text = Cli::takeOption(args, option);
-    if (text.isEmpty())
+    if (!args.isSet(option))
         return true;
+    const QString text = args.value(option);
     const QStringList names{QStringLiteral("none"), QStringLiteral("list"), QStringLiteral("all")};
     const qsizetype at = names.indexOf(text);
     if (at < 0) {
-        err << "zorvik-cli: " << option << ": none | list | all\n";
+        args.usage(QStringLiteral("--%1 : none, list ou all attendu / none, list or all expected: %2")
+                       .arg(option, text));
         return false;
     }
     value = static_cast<int>(at);
@@ -132,37 +99,52 @@ bool writePdf(const PrintLayout& layout, const QString& path, const QPageLayout&
 {
     QString error;
     if (!PageRenderer::writePdf(layout, path, page, &error)) {
-        err << "zorvik-cli: " << path << ": " << error << '\n';
+        Cli::report(err, path,
+                    QStringLiteral("PDF impossible à écrire / the PDF cannot be written: ") + error);
         return false;
     }
     out << "written: " << QFileInfo(path).fileName() << " (" << layout.pages.size() << " pages)\n";
     return true;
 }
 
-bool loadFormats(const QString& given, EnvelopeFormats& formats, QTextStream& err)
+bool loadFormats(const Cli::Arguments& args, EnvelopeFormats& formats, QTextStream& err)
 {
-    const QString path = given.isEmpty() ? EnvelopeFormats::configuredPath(SettingsStore()) : given;
+    const QString path =
+        args.value(QStringLiteral("formats"), EnvelopeFormats::configuredPath(args.settings()));
     const EnvelopeFormats::Result result = formats.load(path);
     if (result == EnvelopeFormats::Result::Ok)
         return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(EnvelopeFormats::messageId(result))) << '\n';
+    Cli::report(err, path, oneLine(StringTable::text(EnvelopeFormats::messageId(result))));
     return false;
 }
 
-// The format named by --format (case ignored), else by the setting "DefaultEnveloppeAdr".
-bool chooseFormat(QStringList& args, const EnvelopeFormats& formats, CEnveloppe& format, QTextStream& err)
+// The format named by --format (case ignored); without it the one of the setting
+// "DefaultEnveloppeAdr", else the first of the file, as the window chooses.
+bool chooseFormat(const Cli::Arguments& args, const EnvelopeFormats& formats, CEnveloppe& format)
 {
-    QString name = Cli::takeOption(args, QStringLiteral("--format"));
-    if (name.isEmpty())
-        name = SettingsStore().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
-    const int index = formats.indexOf(name);
-    if (index < 0) {
-        err << "zorvik-cli: format d'enveloppe inconnu / unknown envelope format: '" << name << "'\n";
-        err << "  formats:";
-        for (const QString& n : formats.names())
-            err << " '" << n << "'";
-        err << '\n';
+    if (formats.formats.isEmpty()) {
+        args.usage(
+            QStringLiteral("le fichier des formats n'a aucun format d'enveloppe / the formats file holds no "
+                           "envelope format"));
         return false;
+    }
+    int index = 0;
+    if (args.isSet(QStringLiteral("format"))) {
+        const QString name = args.value(QStringLiteral("format"));
+        index = formats.indexOf(name);
+        if (index < 0) {
+            QStringList names;
+            for (const QString& n : formats.names())
+                names << u'\'' + n + u'\'';
+            args.usage(
+                QStringLiteral("format d'enveloppe inconnu / unknown envelope format: '%1' (formats: %2)")
+                    .arg(name, names.join(QStringLiteral(", "))));
+            return false;
+        }
+    } else {
+        const int preferred =
+            formats.indexOf(args.settings().setting(QStringLiteral("DefaultEnveloppeAdr"), QString()));
+        index = preferred >= 0 ? preferred : 0;
     }
     format = formats.formats.at(index);
     return true;
@@ -170,13 +152,13 @@ bool chooseFormat(QStringList& args, const EnvelopeFormats& formats, CEnveloppe&
 
 // The envelope page: --page, else the stored printer's paper, else the size the format's name
 // gives.
-bool envelopePage(QStringList& args, const CEnveloppe& format, QPageLayout& page, QTextStream& err)
+bool envelopePage(const Cli::Arguments& args, const CEnveloppe& format, QPageLayout& page)
 {
-    const QString pageText = Cli::takeOption(args, QStringLiteral("--page"));
     QSizeF size;
-    if (!pageText.isEmpty()) {
-        if (!parsePage(pageText, size)) {
-            err << "zorvik-cli: --page: A4 | Letter | DL | C5 | ... | WIDTHxHEIGHT (mm)\n";
+    if (args.isSet(QStringLiteral("page"))) {
+        if (!parsePage(args.value(QStringLiteral("page")), size)) {
+            args.usage(
+                QStringLiteral("--page : A4 | Letter | DL | C5 | ... | LARGEURxHAUTEUR / WIDTHxHEIGHT (mm)"));
             return false;
         }
         page = fullPage(size);
@@ -188,46 +170,27 @@ bool envelopePage(QStringList& args, const CEnveloppe& format, QPageLayout& page
     }
     size = EnvelopeLayout::pageSizeFromName(format.name);
     if (!size.isValid()) {
-        err << "zorvik-cli: la taille de l'enveloppe est inconnue, indiquez --page / unknown envelope size, give --page\n";
+        args.usage(
+            QStringLiteral("la taille de l'enveloppe '%1' est inconnue, indiquez --page / the size of the "
+                           "envelope '%1' is unknown, give --page")
+                .arg(format.name));
         return false;
     }
     page = fullPage(size);
     return true;
 }
 
-// The contacts chosen by --contact N (repeatable), --list NAME and --print-list, in file order.
-bool chooseContacts(QStringList& args, const ContactDocument& document, QList<const CAbonne*>& chosen,
-                    QTextStream& err)
+// The chosen contacts of --all, --list and --contact; with --print-list only those marked for
+// printing among them.
+bool chooseContacts(const Cli::Arguments& args, const ContactDocument& document,
+                    QList<const CAbonne*>& chosen)
 {
     QList<int> indices;
-    while (args.contains(QStringLiteral("--contact"))) {
-        const QString text = Cli::takeOption(args, QStringLiteral("--contact"));
-        bool ok = false;
-        const int index = text.toInt(&ok);
-        if (!ok || index < 0 || index >= document.contacts.size()) {
-            err << "zorvik-cli: --contact: " << text << ": 0.." << document.contacts.size() - 1 << '\n';
-            return false;
-        }
-        indices.append(index);
-    }
-    const QString list = Cli::takeOption(args, QStringLiteral("--list"));
-    quint64 bit = 0;
-    if (!list.isEmpty()) {
-        const int at = document.findList(list);
-        if (at < 0) {
-            err << "zorvik-cli: liste inconnue / unknown list: " << list << '\n';
-            return false;
-        }
-        bit = document.lists[at].bit;
-    }
-    const bool printList = Cli::takeFlag(args, QStringLiteral("--print-list"));
-    std::sort(indices.begin(), indices.end());
-    for (int i = 0; i < document.contacts.size(); ++i) {
+    if (!args.chooseContacts(document, indices))
+        return false;
+    const bool printList = args.isSet(QStringLiteral("print-list"));
+    for (const int i : std::as_const(indices)) {
         const CAbonne& c = document.contacts[i];
-        if (!indices.isEmpty() && !std::binary_search(indices.begin(), indices.end(), i))
-            continue;
-        if (bit != 0 && !c.isMemberOf(bit))
-            continue;
         if (printList && !c.printFlag)
             continue;
         chosen.append(&c);
@@ -235,242 +198,362 @@ bool chooseContacts(QStringList& args, const ContactDocument& document, QList<co
     return true;
 }
 
-Exit printEnvelope(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// A contact of --contact N for the commands that print one.
+bool oneContact(const Cli::Arguments& args, const ContactDocument& document, int& index)
 {
-    QStringList args = arguments;
-    const QString output = Cli::takeOption(args, QStringLiteral("--output"));
-    const QString formatsPath = Cli::takeOption(args, QStringLiteral("--formats"));
-    const QString file = Cli::takeOption(args, QStringLiteral("--file"));
-    const QString contactText = Cli::takeOption(args, QStringLiteral("--contact"));
-    const bool headerGiven = args.contains(QStringLiteral("--header"));
-    const QString header = textArgument(Cli::takeOption(args, QStringLiteral("--header")));
-    const bool addressGiven = args.contains(QStringLiteral("--address"));
-    const QString addressText = textArgument(Cli::takeOption(args, QStringLiteral("--address")));
-    int addressIndex = -1;
-    int copies = 1;
-    if (!takeNumber(args, QStringLiteral("--address-index"), addressIndex, 0, 999, err)
-        || !takeNumber(args, QStringLiteral("--copies"), copies, 1, 999, err))
-        return Exit::Usage;
-    EnvelopeFormats formats;
-    CEnveloppe format;
-    if (!loadFormats(formatsPath, formats, err))
-        return Exit::Failure;
-    if (!chooseFormat(args, formats, format, err))
-        return Exit::Usage;
-    QPageLayout page;
-    if (!envelopePage(args, format, page, err))
-        return Exit::Usage;
-    if (unexpected(args, err) || output.isEmpty() || (addressGiven == !file.isEmpty())) {
-        err << "usage: zorvik-cli print-envelope --output OUT.pdf (--address TEXT | --file F.zka --contact N "
-               "[--address-index K]) [--formats F.zke] [--format NAME] [--header TEXT] [--copies N] [--page SIZE]\n";
-        return Exit::Usage;
+    const QString text = args.value(QStringLiteral("contact"));
+    bool ok = false;
+    index = text.trimmed().toInt(&ok);
+    if (ok && index >= 0 && index < document.contacts.size())
+        return true;
+    args.usage(QStringLiteral("--contact %1 : numéro d'abonné de 0 à %2 / contact number from 0 to %2")
+                   .arg(text)
+                   .arg(document.contacts.size() - 1));
+    return false;
+}
+
+class PrintCommand : public Cli::Command
+{
+protected:
+    using Command::Command;
+
+    void addOutput()
+    {
+        setNeedsGui();
+        addOption(Cli::Option::value(QStringLiteral("output"), QStringLiteral("OUT.pdf"),
+                                     QStringLiteral("the PDF file to write"))
+                      .makeRequired());
     }
-    QString address = addressText;
-    if (!file.isEmpty()) {
-        Cli::Countries countries;
-        ContactDocument document;
-        if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
-            return loaded;
-        bool ok = false;
-        const int index = contactText.toInt(&ok);
-        if (!ok || index < 0 || index >= document.contacts.size()) {
-            err << "zorvik-cli: --contact: " << contactText << ": 0.." << document.contacts.size() - 1 << '\n';
+    void addFile(bool required)
+    {
+        Cli::Option file = Cli::Option::value(QStringLiteral("file"), QStringLiteral("F.zka"),
+                                              QStringLiteral("the contact file"));
+        file.required = required;
+        addOption(file);
+    }
+    void addEnvelopeOptions()
+    {
+        addValue(
+            QStringLiteral("formats"), QStringLiteral("F.zke"),
+            QStringLiteral("the envelope formats file (default: the one of the setting \"EnveloppesFile\")"));
+        addValue(
+            QStringLiteral("format"), QStringLiteral("NAME"),
+            QStringLiteral("the envelope format, case ignored (default: the setting \"DefaultEnveloppeAdr\", "
+                           "else the first of the file)"));
+        addValue(QStringLiteral("header"), QStringLiteral("TEXT"),
+                 QStringLiteral("the header block, \\n for a line break (default: the format's)"));
+        addValue(QStringLiteral("copies"), QStringLiteral("N"),
+                 QStringLiteral("copies of each envelope, 1 to 999"));
+        addValue(
+            QStringLiteral("page"), QStringLiteral("SIZE"),
+            QStringLiteral("A4, Letter, DL, C5... or WIDTHxHEIGHT in mm (default: the format's printer, else "
+                           "the size its name gives)"));
+    }
+    void addPageOption()
+    {
+        addValue(QStringLiteral("page"), QStringLiteral("SIZE"),
+                 QStringLiteral("A4 (default), Letter or WIDTHxHEIGHT in mm"));
+    }
+
+    static bool loadFile(const Cli::Arguments& args, ContactDocument& document, Cli::Countries& countries,
+                         QTextStream& err)
+    {
+        return Cli::loadContacts(args.value(QStringLiteral("file")), document, countries, err);
+    }
+};
+
+class PrintEnvelopeCommand final : public PrintCommand
+{
+public:
+    PrintEnvelopeCommand()
+        : PrintCommand(
+              QStringLiteral("print-envelope"),
+              QStringLiteral("imprime une enveloppe en PDF / prints an envelope to PDF: --address TEXT, or "
+                             "--file F.zka --contact N"))
+    {
+        addOutput();
+        addValue(QStringLiteral("address"), QStringLiteral("TEXT"),
+                 QStringLiteral("the address, \\n for a line break (or --file and --contact)"));
+        addFile(false);
+        addValue(QStringLiteral("contact"), QStringLiteral("N"),
+                 QStringLiteral("with --file: the contact N, from 0 in file order"));
+        addValue(
+            QStringLiteral("address-index"), QStringLiteral("K"),
+            QStringLiteral("with --file: the contact's address K, from 0 (default: its first postal one)"));
+        addEnvelopeOptions();
+        addSettingsOption();
+        addDataFileOptions();
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const bool addressGiven = args.isSet(QStringLiteral("address"));
+        const bool fileGiven = args.isSet(QStringLiteral("file"));
+        if (addressGiven == fileGiven)
+            return args.usage(
+                QStringLiteral("--address TEXTE ou --file F.zka --contact N, l'un des deux / --address "
+                               "TEXT or --file F.zka --contact N, one of them"));
+        if (fileGiven != args.isSet(QStringLiteral("contact")))
+            return args.usage(
+                QStringLiteral("--file et --contact vont ensemble / --file and --contact go together"));
+        if (!fileGiven && args.isSet(QStringLiteral("address-index")))
+            return args.usage(QStringLiteral("--address-index va avec --file / goes with --file"));
+        int addressIndex = -1;
+        int copies = 1;
+        if (!args.number(QStringLiteral("address-index"), addressIndex, 0, 999) ||
+            !args.number(QStringLiteral("copies"), copies, 1, 999))
             return Exit::Usage;
-        }
-        const CAbonne& contact = document.contacts[index];
-        const CAdresse* chosen = nullptr;
-        if (addressIndex >= 0) {
-            if (addressIndex < contact.addresses.size() && contact.addresses[addressIndex].isPostal())
-                chosen = &contact.addresses[addressIndex];
-        } else {
-            for (const CAdresse& a : contact.addresses) {
-                if (a.isPostal()) {
-                    chosen = &a;
-                    break;
+        EnvelopeFormats formats;
+        CEnveloppe format;
+        if (!loadFormats(args, formats, err))
+            return Exit::Failure;
+        if (!chooseFormat(args, formats, format))
+            return Exit::Usage;
+        QPageLayout page;
+        if (!envelopePage(args, format, page))
+            return Exit::Usage;
+        QString address = textArgument(args.value(QStringLiteral("address")));
+        if (fileGiven) {
+            Cli::Countries countries(args.countryFiles());
+            ContactDocument document;
+            if (!loadFile(args, document, countries, err))
+                return Exit::Failure;
+            int index = 0;
+            if (!oneContact(args, document, index))
+                return Exit::Usage;
+            const CAbonne& contact = document.contacts[index];
+            const CAdresse* chosen = nullptr;
+            if (addressIndex >= 0) {
+                if (addressIndex < contact.addresses.size() && contact.addresses[addressIndex].isPostal())
+                    chosen = &contact.addresses[addressIndex];
+            } else {
+                for (const CAdresse& a : contact.addresses) {
+                    if (a.isPostal()) {
+                        chosen = &a;
+                        break;
+                    }
                 }
             }
+            if (!chosen) {
+                Cli::report(err, QStringLiteral("--contact %1").arg(index),
+                            QStringLiteral("pas d'adresse postale / no postal address"));
+                return Exit::Failure;
+            }
+            address =
+                AddressComposer::envelopeBlock(*chosen, CountryLookup::fromTable(countries.tableOrWarn(err)));
         }
-        if (!chosen) {
-            err << "zorvik-cli: pas d'adresse postale / no postal address\n";
+        const FontMetricsMeasurer measurer;
+        const bool headerGiven = args.isSet(QStringLiteral("header"));
+        PrintLayout layout = EnvelopeLayout::layout(
+            format, headerGiven ? textArgument(args.value(QStringLiteral("header"))) : format.headerText,
+            QStringList{address}, copies, measurer);
+        layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
+        return writePdf(layout, args.value(QStringLiteral("output")), page, out, err) ? Exit::Success
+                                                                                      : Exit::Failure;
+    }
+};
+
+class PrintMailingCommand final : public PrintCommand
+{
+public:
+    PrintMailingCommand()
+        : PrintCommand(
+              QStringLiteral("print-mailing"),
+              QStringLiteral("imprime les enveloppes d'un mailing postal en PDF / prints the envelopes of a "
+                             "postal mailing to PDF"))
+    {
+        addOutput();
+        addFile(true);
+        addValue(QStringLiteral("mode"), QStringLiteral("first|list|all"),
+                 QStringLiteral("which postal addresses of a contact: the first, those marked for printing "
+                                "(default) or all"));
+        addFlag(QStringLiteral("print-list"), QStringLiteral("only the chosen contacts marked for printing"));
+        addEnvelopeOptions();
+        addSelectionOptions(Cli::WhenNoneChosen::EveryContact);
+        addSettingsOption();
+        addDataFileOptions();
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        int copies = 1;
+        if (!args.number(QStringLiteral("copies"), copies, 1, 999))
+            return Exit::Usage;
+        const QString modeText = args.value(QStringLiteral("mode"), QStringLiteral("list"));
+        const QStringList modes{QStringLiteral("first"), QStringLiteral("list"), QStringLiteral("all")};
+        const qsizetype mode = modes.indexOf(modeText);
+        if (mode < 0)
+            return args.usage(
+                QStringLiteral("--mode : first, list ou all attendu / first, list or all expected: ") +
+                modeText);
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!loadFile(args, document, countries, err))
+            return Exit::Failure;
+        QList<const CAbonne*> contacts;
+        if (!chooseContacts(args, document, contacts))
+            return Exit::Usage;
+        EnvelopeFormats formats;
+        CEnveloppe format;
+        if (!loadFormats(args, formats, err))
+            return Exit::Failure;
+        if (!chooseFormat(args, formats, format))
+            return Exit::Usage;
+        QPageLayout page;
+        if (!envelopePage(args, format, page))
+            return Exit::Usage;
+        const QStringList addresses =
+            EnvelopeLayout::mailingAddresses(contacts, static_cast<EnvelopeLayout::MailingMode>(mode),
+                                             CountryLookup::fromTable(countries.tableOrWarn(err)));
+        if (addresses.isEmpty()) {
+            Cli::report(err, args.value(QStringLiteral("file")),
+                        QStringLiteral("aucune adresse postale à imprimer / no postal address to print"));
             return Exit::Failure;
         }
-        address =
-            AddressComposer::envelopeBlock(*chosen, CountryLookup::fromTable(countries.tableOrWarn(err)));
+        const FontMetricsMeasurer measurer;
+        const bool headerGiven = args.isSet(QStringLiteral("header"));
+        PrintLayout layout = EnvelopeLayout::layout(
+            format, headerGiven ? textArgument(args.value(QStringLiteral("header"))) : format.headerText,
+            addresses, copies, measurer);
+        layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
+        return writePdf(layout, args.value(QStringLiteral("output")), page, out, err) ? Exit::Success
+                                                                                      : Exit::Failure;
     }
-    const FontMetricsMeasurer measurer;
-    PrintLayout layout = EnvelopeLayout::layout(format, headerGiven ? header : format.headerText,
-                                                QStringList{address}, copies, measurer);
-    layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
-    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
-}
+};
 
-Exit printMailing(const QStringList& arguments, QTextStream& out, QTextStream& err)
-{
-    QStringList args = arguments;
-    const QString output = Cli::takeOption(args, QStringLiteral("--output"));
-    const QString formatsPath = Cli::takeOption(args, QStringLiteral("--formats"));
-    const QString file = Cli::takeOption(args, QStringLiteral("--file"));
-    const bool headerGiven = args.contains(QStringLiteral("--header"));
-    const QString header = textArgument(Cli::takeOption(args, QStringLiteral("--header")));
-    const QString modeText = Cli::takeOption(args, QStringLiteral("--mode"), QStringLiteral("list"));
-    int copies = 1;
-    if (!takeNumber(args, QStringLiteral("--copies"), copies, 1, 999, err))
-        return Exit::Usage;
-    const QStringList modes{QStringLiteral("first"), QStringLiteral("list"), QStringLiteral("all")};
-    const qsizetype mode = modes.indexOf(modeText);
-    if (mode < 0) {
-        err << "zorvik-cli: --mode: first | list | all\n";
-        return Exit::Usage;
-    }
-    Cli::Countries countries;
-    ContactDocument document;
-    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
-        return loaded;
-    QList<const CAbonne*> contacts;
-    if (!chooseContacts(args, document, contacts, err))
-        return Exit::Usage;
-    EnvelopeFormats formats;
-    CEnveloppe format;
-    if (!loadFormats(formatsPath, formats, err))
-        return Exit::Failure;
-    if (!chooseFormat(args, formats, format, err))
-        return Exit::Usage;
-    QPageLayout page;
-    if (!envelopePage(args, format, page, err))
-        return Exit::Usage;
-    if (unexpected(args, err) || output.isEmpty()) {
-        err << "usage: zorvik-cli print-mailing --output OUT.pdf --file F.zka [--contact N]... [--list NAME] "
-               "[--print-list] [--mode first|list|all] [--formats F.zke] [--format NAME] [--header TEXT] "
-               "[--copies N] [--page SIZE]\n";
-        return Exit::Usage;
-    }
-    const QStringList addresses =
-        EnvelopeLayout::mailingAddresses(contacts, static_cast<EnvelopeLayout::MailingMode>(mode),
-                                         CountryLookup::fromTable(countries.tableOrWarn(err)));
-    if (addresses.isEmpty()) {
-        err << "zorvik-cli: aucune adresse postale à imprimer / no postal address to print\n";
-        return Exit::Failure;
-    }
-    const FontMetricsMeasurer measurer;
-    PrintLayout layout = EnvelopeLayout::layout(format, headerGiven ? header : format.headerText, addresses,
-                                                copies, measurer);
-    layout.printableMm = page.paintRect(QPageLayout::Millimeter).size();
-    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
-}
-
-std::unique_ptr<SettingsStore> settingsFrom(const QString& ini)
-{
-    return ini.isEmpty() ? std::make_unique<SettingsStore>() : std::make_unique<SettingsStore>(ini);
-}
-
-bool documentPage(QStringList& args, QPageLayout& page, QTextStream& err)
+bool documentPage(const Cli::Arguments& args, QPageLayout& page)
 {
     QSizeF size = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    const QString text = Cli::takeOption(args, QStringLiteral("--page"));
-    if (!text.isEmpty() && !parsePage(text, size)) {
-        err << "zorvik-cli: --page: A4 | Letter | WIDTHxHEIGHT (mm)\n";
+    if (args.isSet(QStringLiteral("page")) && !parsePage(args.value(QStringLiteral("page")), size)) {
+        args.usage(QStringLiteral("--page : A4 | Letter | LARGEURxHAUTEUR / WIDTHxHEIGHT (mm)"));
         return false;
     }
     page = fullPage(size);
     return true;
 }
 
-Exit printSheet(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class PrintSheetCommand final : public PrintCommand
 {
-    QStringList args = arguments;
-    const QString output = Cli::takeOption(args, QStringLiteral("--output"));
-    const QString file = Cli::takeOption(args, QStringLiteral("--file"));
-    const QString contactText = Cli::takeOption(args, QStringLiteral("--contact"));
-    const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
-    QPageLayout page;
-    if (!documentPage(args, page, err))
-        return Exit::Usage;
-    if (unexpected(args, err) || output.isEmpty() || contactText.isEmpty()) {
-        err << "usage: zorvik-cli print-sheet --output OUT.pdf --file F.zka --contact N [--settings F.ini] "
-               "[--page SIZE]\n";
-        return Exit::Usage;
+public:
+    PrintSheetCommand()
+        : PrintCommand(
+              QStringLiteral("print-sheet"),
+              QStringLiteral("imprime la fiche d'un abonné en PDF / prints a contact's sheet to PDF"))
+    {
+        addOutput();
+        addFile(true);
+        addOption(Cli::Option::value(QStringLiteral("contact"), QStringLiteral("N"),
+                                     QStringLiteral("the contact N, from 0 in file order"))
+                      .makeRequired());
+        addPageOption();
+        addSettingsOption();
+        addDataFileOptions();
+        addNote(
+            QStringLiteral("What the sheet shows comes from the settings of the window's sheet printing."));
     }
-    const std::unique_ptr<SettingsStore> store = settingsFrom(ini);
-    Cli::Countries countries(Cli::CountryFiles::from(*store));
-    ContactDocument document;
-    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
-        return loaded;
-    bool ok = false;
-    const int index = contactText.toInt(&ok);
-    if (!ok || index < 0 || index >= document.contacts.size()) {
-        err << "zorvik-cli: --contact: " << contactText << ": 0.." << document.contacts.size() - 1 << '\n';
-        return Exit::Usage;
-    }
-    const CAbonne& contact = document.contacts[index];
-    const SheetSettings settings = SheetSettings::read(*store);
-    CImage defaultPhoto;
-    if (contact.photo.isEmpty() && !contact.defaultPhoto.isEmpty())
-        defaultPhoto.LoadFile(DataFolder::file(contact.defaultPhoto + QStringLiteral(".img")));
-    const FontMetricsMeasurer measurer;
-    const PrintLayout layout = ContactSheetLayout::layout(
-        contact, settings, page.paintRect(QPageLayout::Millimeter).size(),
-        CountryLookup::fromTable(countries.tableOrWarn(err)), measurer, defaultPhoto);
-    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
-}
 
-Exit printSelection(const QStringList& arguments, QTextStream& out, QTextStream& err)
-{
-    QStringList args = arguments;
-    const QString output = Cli::takeOption(args, QStringLiteral("--output"));
-    const QString file = Cli::takeOption(args, QStringLiteral("--file"));
-    const QString ini = Cli::takeOption(args, QStringLiteral("--settings"));
-    const QString margins = Cli::takeOption(args, QStringLiteral("--margins"));
-    const std::unique_ptr<SettingsStore> store = settingsFrom(ini);
-    SelectionSettings settings = SelectionSettings::read(*store);
-    settings.wrap = Cli::takeFlag(args, QStringLiteral("--wrap"));
-    if (!takeChoice(args, QStringLiteral("--phones"), settings.phones, err)
-        || !takeChoice(args, QStringLiteral("--addresses"), settings.addresses, err))
-        return Exit::Usage;
-    if (!margins.isEmpty()) {
-        const QStringList parts = margins.split(QLatin1Char(','));
-        QList<int> values;
-        for (const QString& p : parts) {
-            bool ok = false;
-            const int v = p.toInt(&ok);
-            if (ok && v >= 0 && v <= 200)
-                values.append(v);
-        }
-        if (values.size() != 4) {
-            err << "zorvik-cli: --margins LEFT,RIGHT,TOP,BOTTOM (0..200 mm)\n";
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        QPageLayout page;
+        if (!documentPage(args, page))
             return Exit::Usage;
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!loadFile(args, document, countries, err))
+            return Exit::Failure;
+        int index = 0;
+        if (!oneContact(args, document, index))
+            return Exit::Usage;
+        const CAbonne& contact = document.contacts[index];
+        const SheetSettings settings = SheetSettings::read(args.settings());
+        CImage defaultPhoto;
+        if (contact.photo.isEmpty() && !contact.defaultPhoto.isEmpty())
+            defaultPhoto.LoadFile(DataFolder::file(contact.defaultPhoto + QStringLiteral(".img")));
+        const FontMetricsMeasurer measurer;
+        const PrintLayout layout = ContactSheetLayout::layout(
+            contact, settings, page.paintRect(QPageLayout::Millimeter).size(),
+            CountryLookup::fromTable(countries.tableOrWarn(err)), measurer, defaultPhoto);
+        return writePdf(layout, args.value(QStringLiteral("output")), page, out, err) ? Exit::Success
+                                                                                      : Exit::Failure;
+    }
+};
+
+class PrintSelectionCommand final : public PrintCommand
+{
+public:
+    PrintSelectionCommand()
+        : PrintCommand(
+              QStringLiteral("print-selection"),
+              QStringLiteral("imprime la liste des abonnés choisis en PDF / prints the memo list of the "
+                             "chosen contacts to PDF"))
+    {
+        addOutput();
+        addFile(true);
+        addValue(
+            QStringLiteral("phones"), QStringLiteral("none|list|all"),
+            QStringLiteral("the phones: none, those marked for printing, or all (default: the settings')"));
+        addValue(QStringLiteral("addresses"), QStringLiteral("none|list|all"),
+                 QStringLiteral("the addresses, the same way"));
+        addFlag(QStringLiteral("wrap"), QStringLiteral("wrap long lines instead of cutting them"));
+        addValue(QStringLiteral("margins"), QStringLiteral("L,R,T,B"),
+                 QStringLiteral("the margins, 0 to 200 mm each (default: the settings')"));
+        addFlag(QStringLiteral("print-list"), QStringLiteral("only the chosen contacts marked for printing"));
+        addPageOption();
+        addSelectionOptions(Cli::WhenNoneChosen::EveryContact);
+        addSettingsOption();
+        addDataFileOptions();
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        SelectionSettings settings = SelectionSettings::read(args.settings());
+        settings.wrap = args.isSet(QStringLiteral("wrap"));
+        if (!readChoice(args, QStringLiteral("phones"), settings.phones) ||
+            !readChoice(args, QStringLiteral("addresses"), settings.addresses))
+            return Exit::Usage;
+        if (args.isSet(QStringLiteral("margins"))) {
+            const QStringList parts = args.value(QStringLiteral("margins")).split(QLatin1Char(','));
+            QList<int> values;
+            for (const QString& p : parts) {
+                bool ok = false;
+                const int v = p.toInt(&ok);
+                if (ok && v >= 0 && v <= 200)
+                    values.append(v);
+            }
+            if (values.size() != 4 || parts.size() != 4)
+                return args.usage(
+                    QStringLiteral("--margins GAUCHE,DROITE,HAUT,BAS / LEFT,RIGHT,TOP,BOTTOM (0..200 mm)"));
+            settings.marginLeft = values[0];
+            settings.marginRight = values[1];
+            settings.marginTop = values[2];
+            settings.marginBottom = values[3];
         }
-        settings.marginLeft = values[0];
-        settings.marginRight = values[1];
-        settings.marginTop = values[2];
-        settings.marginBottom = values[3];
+        QPageLayout page;
+        if (!documentPage(args, page))
+            return Exit::Usage;
+        if (!settings.canPrint())
+            return args.usage(
+                QStringLiteral("--phones none et --addresses none : rien à imprimer / nothing to print"));
+        Cli::Countries countries(args.countryFiles());
+        ContactDocument document;
+        if (!loadFile(args, document, countries, err))
+            return Exit::Failure;
+        QList<const CAbonne*> contacts;
+        if (!chooseContacts(args, document, contacts))
+            return Exit::Usage;
+        settings.dpiX = settings.dpiY = 1200; // the PDF's resolution
+        const FontMetricsMeasurer measurer;
+        const PrintLayout layout =
+            SelectionLayout::layout(contacts, settings, page.paintRect(QPageLayout::Millimeter).size(),
+                                    CountryLookup::fromTable(countries.tableOrWarn(err)), measurer);
+        return writePdf(layout, args.value(QStringLiteral("output")), page, out, err) ? Exit::Success
+                                                                                      : Exit::Failure;
     }
-    QPageLayout page;
-    if (!documentPage(args, page, err))
-        return Exit::Usage;
-    Cli::Countries countries(Cli::CountryFiles::from(*store));
-    ContactDocument document;
-    if (const Exit loaded = loadFileOption(file, document, countries, err); loaded != Exit::Success)
-        return loaded;
-    QList<const CAbonne*> contacts;
-    if (!chooseContacts(args, document, contacts, err))
-        return Exit::Usage;
-    if (unexpected(args, err) || output.isEmpty()) {
-        err << "usage: zorvik-cli print-selection --output OUT.pdf --file F.zka [--contact N]... [--list NAME] "
-               "[--print-list] [--phones none|list|all] [--addresses none|list|all] [--wrap] "
-               "[--margins L,R,T,B] [--settings F.ini] [--page SIZE]\n";
-        return Exit::Usage;
-    }
-    if (!settings.canPrint()) {
-        err << "zorvik-cli: --phones none et --addresses none: rien à imprimer / nothing to print\n";
-        return Exit::Usage;
-    }
-    settings.dpiX = settings.dpiY = 1200; // the PDF's resolution
-    const FontMetricsMeasurer measurer;
-    const PrintLayout layout =
-        SelectionLayout::layout(contacts, settings, page.paintRect(QPageLayout::Millimeter).size(),
-                                CountryLookup::fromTable(countries.tableOrWarn(err)), measurer);
-    return writePdf(layout, output, page, out, err) ? Exit::Success : Exit::Failure;
-}
+};
 
 QJsonObject blockJson(const TextBlock& b)
 {
@@ -536,10 +619,10 @@ bool readFormatsFile(const QString& path, EnvelopeFormats& formats, QTextStream&
     const EnvelopeFormats::Result result = formats.load(path);
     if (result == EnvelopeFormats::Result::Ok)
         return true;
-    err << "zorvik-cli: " << path << ": " << oneLine(StringTable::text(EnvelopeFormats::messageId(result)));
+    QString message = oneLine(StringTable::text(EnvelopeFormats::messageId(result)));
     if (result == EnvelopeFormats::Result::Damaged)
-        err << " (" << formats.count() << " formats lus / read)";
-    err << '\n';
+        message += QStringLiteral(" (%1 formats lus / read)").arg(formats.count());
+    Cli::report(err, path, message);
     return false;
 }
 
@@ -552,10 +635,10 @@ EnvelopeFormats standardFormats()
         const char* name;
         int left, top;
     };
-    const Size sizes[] = {
-        {"DL 110 x 220 mm", 110, 50},     {"C6 114 x 162 mm", 75, 55},      {"C5 162 x 229 mm", 110, 80},
-        {"C4 229 x 324 mm", 160, 120},    {"C6/C5 114 x 229 mm", 115, 55},  {"US n°10 (4 1/8 x 9 1/2 in)", 120, 50},
-        {"Monarch (3 7/8 x 7 1/2 in)", 90, 48}};
+    const Size sizes[] = {{"DL 110 x 220 mm", 110, 50},          {"C6 114 x 162 mm", 75, 55},
+                          {"C5 162 x 229 mm", 110, 80},          {"C4 229 x 324 mm", 160, 120},
+                          {"C6/C5 114 x 229 mm", 115, 55},       {"US n°10 (4 1/8 x 9 1/2 in)", 120, 50},
+                          {"Monarch (3 7/8 x 7 1/2 in)", 90, 48}};
     EnvelopeFormats formats;
     for (const Size& s : sizes) {
         CEnveloppe e = CEnveloppe::newFormat();
@@ -569,14 +652,62 @@ EnvelopeFormats standardFormats()
     return formats;
 }
 
-Exit envelopes(const QStringList& arguments, QTextStream& out, QTextStream& err)
+Exit saveFormats(const EnvelopeFormats& formats, const QString& path, QTextStream& out, QTextStream& err)
 {
-    QStringList args = arguments;
-    const QString sub = args.isEmpty() ? QString() : args.takeFirst();
-    if (sub == u"info" && args.size() == 1) {
+    if (formats.save(path) != EnvelopeFormats::Result::Ok) {
+        Cli::report(err, path, oneLine(StringTable::text(1071)));
+        return Exit::Failure;
+    }
+    out << "written: " << QFileInfo(path).fileName() << " (" << formats.count() << " formats)\n";
+    return Exit::Success;
+}
+
+class EnvelopesCommand final : public Cli::Command
+{
+public:
+    EnvelopesCommand()
+        : Command(QStringLiteral("envelopes"),
+                  QStringLiteral(
+                      "le fichier des formats d'enveloppe / the envelope formats file: info F.zke | dump "
+                      "F.zke | convert IN.zke OUT.zke | standard OUT.zke"))
+    {
+        addPositional(
+            {QStringLiteral("info|dump|convert|standard"),
+             QStringLiteral("info: the formats, one a line; dump: every field as JSON; convert: read and "
+                            "write again; standard: write the shipped formats (DL, C6, C5...)")});
+        addPositional(
+            {QStringLiteral("FILE.zke"), QStringLiteral("the formats file (convert: IN then OUT)"), 1, 2});
+    }
+
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString action = args.positional(0);
+        const QStringList files = args.positional().mid(1);
+        const qsizetype expected = action == u"convert" ? 2 : 1;
+        const QStringList actions{QStringLiteral("info"), QStringLiteral("dump"), QStringLiteral("convert"),
+                                  QStringLiteral("standard")};
+        if (!actions.contains(action))
+            return args.usage(QStringLiteral("action inconnue / unknown action: %1 (%2)")
+                                  .arg(action, actions.join(QStringLiteral(", "))));
+        if (files.size() != expected)
+            return args.usage(expected == 2
+                                  ? QStringLiteral("convert IN.zke OUT.zke : deux fichiers / two files")
+                                  : QStringLiteral("%1 : un seul fichier / one file").arg(action));
+        if (action == u"standard")
+            return saveFormats(standardFormats(), files[0], out, err);
         EnvelopeFormats formats;
-        if (!readFormatsFile(args.first(), formats, err))
+        if (!readFormatsFile(files[0], formats, err))
             return Exit::Failure;
+        if (action == u"convert")
+            return saveFormats(formats, files[1], out, err);
+        if (action == u"dump") {
+            QJsonArray list;
+            for (const CEnveloppe& e : formats.formats)
+                list.append(formatJson(e));
+            out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("formats"), list}}).toJson());
+            return Exit::Success;
+        }
         out << "formats: " << formats.count() << '\n';
         for (int i = 0; i < formats.count(); ++i) {
             const CEnveloppe& e = formats.formats[i];
@@ -584,64 +715,20 @@ Exit envelopes(const QStringList& arguments, QTextStream& out, QTextStream& err)
             if (e.deviceName.isEmpty())
                 out << " | no printer";
             else
-                out << " | printer: " << e.deviceName << (e.hasUsableStoredPrinter() ? "" : " (settings not usable here)");
+                out << " | printer: " << e.deviceName
+                    << (e.hasUsableStoredPrinter() ? "" : " (settings not usable here)");
             if (e.hasImage())
                 out << " | image " << e.image.width() << 'x' << e.image.height();
             out << '\n';
         }
         return Exit::Success;
     }
-    if (sub == u"dump" && args.size() == 1) {
-        EnvelopeFormats formats;
-        if (!readFormatsFile(args.first(), formats, err))
-            return Exit::Failure;
-        QJsonArray list;
-        for (const CEnveloppe& e : formats.formats)
-            list.append(formatJson(e));
-        out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("formats"), list}}).toJson());
-        return Exit::Success;
-    }
-    if (sub == u"convert" && args.size() == 2) {
-        EnvelopeFormats formats;
-        if (!readFormatsFile(args.at(0), formats, err))
-            return Exit::Failure;
-        if (formats.save(args.at(1)) != EnvelopeFormats::Result::Ok) {
-            err << "zorvik-cli: " << args.at(1) << ": " << oneLine(StringTable::text(1071)) << '\n';
-            return Exit::Failure;
-        }
-        out << "written: " << QFileInfo(args.at(1)).fileName() << " (" << formats.count() << " formats)\n";
-        return Exit::Success;
-    }
-    if (sub == u"standard" && args.size() == 1) {
-        const EnvelopeFormats formats = standardFormats();
-        if (formats.save(args.first()) != EnvelopeFormats::Result::Ok) {
-            err << "zorvik-cli: " << args.first() << ": " << oneLine(StringTable::text(1071)) << '\n';
-            return Exit::Failure;
-        }
-        out << "written: " << QFileInfo(args.first()).fileName() << " (" << formats.count() << " formats)\n";
-        return Exit::Success;
-    }
-    err << "usage: zorvik-cli envelopes info F.zke | dump F.zke | convert IN.zke OUT.zke | standard OUT.zke\n";
-    return Exit::Usage;
-}
+};
 
-const CliRegistration regEnvelope{CliCommand{
-    QStringLiteral("print-envelope"),
-    QStringLiteral("--output OUT.pdf (--address TEXT | --file F.zka --contact N) [--formats F.zke] [--format NAME] ..."),
-    &printEnvelope, true}};
-const CliRegistration regMailing{CliCommand{
-    QStringLiteral("print-mailing"),
-    QStringLiteral("--output OUT.pdf --file F.zka [--contact N]... [--list NAME] [--mode first|list|all] ..."),
-    &printMailing, true}};
-const CliRegistration regSheet{CliCommand{QStringLiteral("print-sheet"),
-                                          QStringLiteral("--output OUT.pdf --file F.zka --contact N [--settings F.ini]"),
-                                          &printSheet, true}};
-const CliRegistration regSelection{CliCommand{
-    QStringLiteral("print-selection"),
-    QStringLiteral("--output OUT.pdf --file F.zka [--contact N]... [--phones ...] [--addresses ...] [--wrap]"),
-    &printSelection, true}};
-const CliRegistration regEnvelopes{CliCommand{
-    QStringLiteral("envelopes"), QStringLiteral("info F.zke | dump F.zke | convert IN OUT | standard OUT"),
-    &envelopes}};
+const Cli::Registration<PrintEnvelopeCommand> regEnvelope;
+const Cli::Registration<PrintMailingCommand> regMailing;
+const Cli::Registration<PrintSheetCommand> regSheet;
+const Cli::Registration<PrintSelectionCommand> regSelection;
+const Cli::Registration<EnvelopesCommand> regEnvelopes;
 
 } // namespace

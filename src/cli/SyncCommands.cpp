@@ -1,6 +1,6 @@
 // sync: two-way synchronisation of a contact file with a CardDAV address book.
 
-#include "CliCommand.h"
+#include "Command.h"
 
 #include "app/SettingsStore.h"
 #include "secrets/SecretStore.h"
@@ -38,90 +38,117 @@ Exit syncExit(const ContactFileSync::Result& result)
     return Exit::Incomplete;
 }
 
-Exit sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
+class SyncCommand final : public Cli::Command
 {
-    QStringList args = arguments;
-    const QString server = Cli::takeOption(args, QStringLiteral("--server"));
-    const QString user = Cli::takeOption(args, QStringLiteral("--user"));
-    const QString book = Cli::takeOption(args, QStringLiteral("--addressbook"));
-    const bool passwordFromInput = Cli::takeFlag(args, QStringLiteral("--password-stdin"));
-    const bool keepPassword = Cli::takeFlag(args, QStringLiteral("--save-password"));
-    if (Cli::unknownOption(args, err))
-        return Exit::Usage;
-    if (args.size() != 1 || server.isEmpty() || user.isEmpty()) {
-        err << "Usage: zorvik-cli sync FILE.zka --server URL --user NAME [--addressbook NAME] [--password-stdin "
-               "[--save-password]]\n";
-        return Exit::Usage;
+public:
+    SyncCommand()
+        : Command(QStringLiteral("sync"),
+                  QStringLiteral(
+                      "synchronisation dans les deux sens avec un carnet d'adresses CardDAV / two-way sync "
+                      "with a CardDAV address book"))
+    {
+        addPositional({QStringLiteral("FILE.zka"), QStringLiteral("the contact file (it must exist)")});
+        addOption(Cli::Option::value(QStringLiteral("server"), QStringLiteral("URL"),
+                                     QStringLiteral("the CardDAV server or address book"))
+                      .makeRequired());
+        addOption(
+            Cli::Option::value(QStringLiteral("user"), QStringLiteral("NAME"), QStringLiteral("the login"))
+                .makeRequired());
+        addValue(QStringLiteral("addressbook"), QStringLiteral("NAME"),
+                 QStringLiteral("the address book to use among the user's (default: the first)"));
+        addFlag(QStringLiteral("password-stdin"),
+                QStringLiteral("read the password from standard input (default: the desktop's keyring)"));
+        addFlag(QStringLiteral("save-password"),
+                QStringLiteral("with --password-stdin, keep the password in the keyring after a good sync"));
+        addDataFileOptions();
     }
-    const QString path = args.first();
-    if (!QFileInfo::exists(path)) {
-        err << "zorvik-cli: " << path << ": " << Cli::text(20329) << '\n';
-        return Exit::Failure;
-    }
-    const QUrl url = QUrl::fromUserInput(server);
-    const QString key = ContactFileSync::secretKey(url, user);
 
-    QString password;
-    if (passwordFromInput) {
-        password = readPasswordLine();
-    } else {
-        const SecretStore::Result secret = SecretStore::read(SecretStore::defaultService(), key);
-        if (!secret.ok()) {
-            err << "zorvik-cli: " << oneLine(SecretStore::message(secret)) << '\n'
-                << "zorvik-cli: --password-stdin lit le mot de passe sur l'entrée standard.\n";
-            return Exit::Refused;
+protected:
+    Exit execute(const Cli::Arguments& args, QTextStream& out, QTextStream& err) const override
+    {
+        const QString path = args.positional(0);
+        const QString server = args.value(QStringLiteral("server"));
+        const QString user = args.value(QStringLiteral("user"));
+        const QString book = args.value(QStringLiteral("addressbook"));
+        const bool passwordFromInput = args.isSet(QStringLiteral("password-stdin"));
+        const bool keepPassword = args.isSet(QStringLiteral("save-password"));
+        if (keepPassword && !passwordFromInput)
+            return args.usage(
+                QStringLiteral("--save-password va avec --password-stdin / goes with --password-stdin"));
+        if (server.trimmed().isEmpty() || user.isEmpty())
+            return args.usage(
+                QStringLiteral("--server et --user ne peuvent être vides / --server and --user cannot be "
+                               "empty"));
+        if (!QFileInfo::exists(path)) {
+            Cli::report(err, path, Cli::text(20329));
+            return Exit::Failure;
         }
-        password = secret.value;
-    }
+        const QUrl url = QUrl::fromUserInput(server);
+        const QString key = ContactFileSync::secretKey(url, user);
 
-    SettingsStore settings;
-    Cli::Countries countries(Cli::CountryFiles::from(settings));
-    VcardImportContext context;
-    context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
-    context.defaultEnvelopeFormat = settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
-
-    ContactFileSync run(path, SyncState::pathFor(settings.fileName(), path), context);
-    ContactFileSync::Result result;
-    QEventLoop loop;
-    QObject::connect(&run, &ContactFileSync::finished, &loop, [&](const ContactFileSync::Result& r) {
-        result = r;
-        loop.quit();
-    });
-    CardDavSync::Settings syncSettings;
-    syncSettings.server = url;
-    syncSettings.user = user;
-    syncSettings.password = password;
-    syncSettings.addressBook = book;
-    run.start(syncSettings);
-    loop.exec();
-
-    if (result.loadFailed) {
-        err << "zorvik-cli: " << path << ": " << oneLine(result.errorMessage()) << '\n';
-        return Exit::Failure;
-    }
-    const CardDavSync::Report& report = result.report;
-    if (report.outcome != CardDavSync::Report::Outcome::Failed) {
-        out << report.summary() << '\n';
-        if (!report.addressBookName.isEmpty())
-            out << "Carnet d'adresses : " << report.addressBookName << " (" << report.addressBookUrl << ")\n";
-    }
-    if (!result.ok()) {
-        err << "zorvik-cli: " << oneLine(result.errorMessage()) << '\n';
-        return syncExit(result);
-    }
-    if (passwordFromInput && keepPassword) {
-        const SecretStore::Result stored = SecretStore::write(SecretStore::defaultService(), key, password);
-        if (!stored.ok()) {
-            err << "zorvik-cli: " << oneLine(SecretStore::message(stored)) << '\n';
-            return Exit::Incomplete;
+        QString password;
+        if (passwordFromInput) {
+            password = readPasswordLine();
+        } else {
+            const SecretStore::Result secret = SecretStore::read(SecretStore::defaultService(), key);
+            if (!secret.ok()) {
+                err << "zorvik-cli: " << oneLine(SecretStore::message(secret)) << '\n'
+                    << "zorvik-cli: --password-stdin lit le mot de passe sur l'entrée standard / reads the "
+                       "password "
+                       "from standard input.\n";
+                return Exit::Refused;
+            }
+            password = secret.value;
         }
+
+        SettingsStore& settings = args.settings();
+        Cli::Countries countries(args.countryFiles());
+        VcardImportContext context;
+        context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
+        context.defaultEnvelopeFormat = settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
+
+        ContactFileSync run(path, SyncState::pathFor(settings.fileName(), path), context);
+        ContactFileSync::Result result;
+        QEventLoop loop;
+        QObject::connect(&run, &ContactFileSync::finished, &loop, [&](const ContactFileSync::Result& r) {
+            result = r;
+            loop.quit();
+        });
+        CardDavSync::Settings syncSettings;
+        syncSettings.server = url;
+        syncSettings.user = user;
+        syncSettings.password = password;
+        syncSettings.addressBook = book;
+        run.start(syncSettings);
+        loop.exec();
+
+        if (result.loadFailed) {
+            Cli::report(err, path, oneLine(result.errorMessage()));
+            return Exit::Failure;
+        }
+        const CardDavSync::Report& report = result.report;
+        if (report.outcome != CardDavSync::Report::Outcome::Failed) {
+            out << report.summary() << '\n';
+            if (!report.addressBookName.isEmpty())
+                out << "Carnet d'adresses : " << report.addressBookName << " (" << report.addressBookUrl
+                    << ")\n";
+        }
+        if (!result.ok()) {
+            err << "zorvik-cli: " << oneLine(result.errorMessage()) << '\n';
+            return syncExit(result);
+        }
+        if (passwordFromInput && keepPassword) {
+            const SecretStore::Result stored =
+                SecretStore::write(SecretStore::defaultService(), key, password);
+            if (!stored.ok()) {
+                err << "zorvik-cli: " << oneLine(SecretStore::message(stored)) << '\n';
+                return Exit::Incomplete;
+            }
+        }
+        return Exit::Success;
     }
-    return Exit::Success;
-}
+};
+
+const Cli::Registration<SyncCommand> syncReg;
 
 } // namespace
-
-const CliRegistration syncReg{CliCommand{QStringLiteral("sync"),
-    QStringLiteral("FILE.zka --server URL --user NAME [--addressbook NAME] [--password-stdin [--save-password]]  "
-                   "two-way sync with a CardDAV address book (password from the desktop's keyring)"),
-    &sync}};

@@ -1,84 +1,103 @@
-#include "CliCommand.h"
+#include "Command.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
 #include <memory>
 
 namespace {
-
-QList<CliCommand>& registry()
-{
-    static QList<CliCommand> commands;
-    return commands;
-}
-
-void printUsage(QTextStream& out)
-{
-    out << "Usage: zorvik-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
-    for (const CliCommand& command : CliRegistration::all())
-        out << "  " << command.name << ' ' << command.usage << '\n';
-    out << "\nCodes de sortie / Exit status:\n" << Cli::exitStatusHelp();
-}
 
 int status(Cli::Exit exit)
 {
     return static_cast<int>(exit);
 }
 
+QtMessageHandler g_defaultHandler = nullptr;
+
+// Qt's own logging categories ("qt.qpa.fonts", "qt.text.font.db"...) speak about the platform
+// under a script, not about the command: they would make a correct run look like a failed one.
+// Everything else, and anything fatal, still reaches standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const char* category = context.category ? context.category : "";
+    if (type != QtFatalMsg && qstrncmp(category, "qt.", 3) == 0)
+        return;
+    if (g_defaultHandler) {
+        g_defaultHandler(type, context, message);
+        return;
+    }
+    std::fputs(qPrintable(qFormatLogMessage(type, context, message) + u'\n'), stderr);
+}
+
+// The GUI application object wants a runtime folder and warns on standard error when the
+// session has none (under cron, ssh or a service): such a run gets a private one for its life.
+std::unique_ptr<QTemporaryDir> privateRuntimeFolder()
+{
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!given.isEmpty() && QFileInfo(given).isDir())
+        return nullptr;
+    auto folder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-cli-runtime-XXXXXX"));
+    if (!folder->isValid())
+        return nullptr;
+    QFile::setPermissions(folder->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+    return folder;
+}
+
 } // namespace
-
-CliRegistration::CliRegistration(CliCommand command)
-{
-    registry().append(std::move(command));
-}
-
-const QList<CliCommand>& CliRegistration::all()
-{
-    return registry();
-}
-
-namespace Cli {
-
-QString takeOption(QStringList& args, const QString& option, const QString& defaultValue)
-{
-    const qsizetype at = args.indexOf(option);
-    if (at < 0 || at + 1 >= args.size())
-        return defaultValue;
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
-
-bool takeFlag(QStringList& args, const QString& flag)
-{
-    return args.removeAll(flag) > 0;
-}
-
-} // namespace Cli
 
 int main(int argc, char** argv)
 {
-    bool gui = false;
-    for (const CliCommand& command : CliRegistration::all())
-        gui = gui || (argc > 1 && command.needsGui && command.name == QLatin1StringView(argv[1]));
-    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(quietQtMessages);
+
+    const Cli::Command* command = argc > 1 ? Cli::findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    const bool gui = command && command->needsGui();
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        runtime = privateRuntimeFolder();
+    }
     const std::unique_ptr<QCoreApplication> application(gui ? new QGuiApplication(argc, argv)
-                                                             : new QCoreApplication(argc, argv));
-    QCoreApplication& app = *application;
+                                                            : new QCoreApplication(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
-        printUsage(args.isEmpty() ? err : out);
-        return status(args.isEmpty() ? Cli::Exit::Usage : Cli::Exit::Success);
+    QStringList args = application->arguments().mid(1);
+
+    if (args.isEmpty()) {
+        err << Cli::mainHelp();
+        return status(Cli::Exit::Usage);
     }
     const QString name = args.takeFirst();
-    for (const CliCommand& command : CliRegistration::all()) {
-        if (command.name == name)
-            return status(command.run(args, out, err));
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        if (!args.isEmpty()) {
+            if (const Cli::Command* asked = Cli::findCommand(args.first()); asked && args.size() == 1) {
+                out << asked->help();
+                return status(Cli::Exit::Success);
+            }
+            err << "zorvik-cli: commande inconnue / unknown command: " << args.join(u' ') << '\n';
+            return status(Cli::Exit::Usage);
+        }
+        out << Cli::mainHelp();
+        return status(Cli::Exit::Success);
     }
-    err << "zorvik-cli: unknown command '" << name << "'\n";
-    printUsage(err);
-    return status(Cli::Exit::Usage);
+    if (!command) {
+        err << "zorvik-cli: "
+            << (name.startsWith(u'-') ? "option inconnue / unknown option: "
+                                      : "commande inconnue / unknown command: ")
+            << name << '\n'
+            << "  zorvik-cli --help : les commandes / the commands\n";
+        return status(Cli::Exit::Usage);
+    }
+    const Cli::Exit exit = command->run(args, out, err);
+    out.flush();
+    err.flush();
+    return status(exit);
 }

@@ -93,20 +93,20 @@ private slots:
         const Run r = run({m_file});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        QVERIFY2(r.out.contains(QStringLiteral("#2 = #3 : Même nom et prénom; Même téléphone : 06 12 34 56 78")),
+        QVERIFY2(r.out.contains(QStringLiteral("#1 = #2 : Même nom et prénom; Même téléphone : 06 12 34 56 78")),
                  qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("#4 = #5 : Même nom et prénom; Même téléphone : +49 30 1234567")),
+        QVERIFY2(r.out.contains(QStringLiteral("#3 = #4 : Même nom et prénom; Même téléphone : +49 30 1234567")),
                  qPrintable(r.out));
-        QVERIFY(r.out.contains(QStringLiteral("#3  DUPONT Jean   (à garder / keep)")));
+        QVERIFY(r.out.contains(QStringLiteral("#2  DUPONT Jean   (à garder / keep)")));
         QVERIFY(!r.out.contains(QStringLiteral("Aubert")));
         QVERIFY(r.out.contains(QStringLiteral("2 groupe(s)")));
     }
 
     void mergesAPairAndSavesSafely()
     {
-        const Run r = run({m_file, QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("2")});
+        const Run r = run({m_file, QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("1")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("#2 Dupont Jean -> #3 DUPONT Jean")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("#1 Dupont Jean -> #2 DUPONT Jean")), qPrintable(r.out));
         const ContactDocument d = load();
         QCOMPARE(d.contacts.size(), 5);
         const CAbonne& kept = d.contacts[1];
@@ -122,8 +122,8 @@ private slots:
 
     void mergesSeveralPairsByTheirListedNumbers()
     {
-        const Run r = run({m_file, QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("2"),
-                           QStringLiteral("--merge"), QStringLiteral("5"), QStringLiteral("4")});
+        const Run r = run({m_file, QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("1"),
+                           QStringLiteral("--merge"), QStringLiteral("4"), QStringLiteral("3")});
         QCOMPARE(r.exitCode, 0);
         const ContactDocument d = load();
         QCOMPARE(d.contacts.size(), 4);
@@ -135,15 +135,15 @@ private slots:
     void refusalsLeaveTheFileUntouched_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("out of range") << QStringList{QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("9")};
-        QTest::newRow("zero") << QStringList{QStringLiteral("--merge"), QStringLiteral("0"), QStringLiteral("2")};
+        QTest::newRow("out of range") << QStringList{QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("6")};
+        QTest::newRow("negative") << QStringList{QStringLiteral("--merge"), QStringLiteral("-1"), QStringLiteral("1")};
         QTest::newRow("not a number") << QStringList{QStringLiteral("--merge"), QStringLiteral("x"), QStringLiteral("2")};
-        QTest::newRow("same contact") << QStringList{QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("2")};
-        QTest::newRow("removed twice") << QStringList{QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("2"),
-                                                      QStringLiteral("--merge"), QStringLiteral("1"), QStringLiteral("2")};
-        QTest::newRow("second pair bad") << QStringList{QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("2"),
-                                                        QStringLiteral("--merge"), QStringLiteral("4"), QStringLiteral("99")};
-        QTest::newRow("missing number") << QStringList{QStringLiteral("--merge"), QStringLiteral("3")};
+        QTest::newRow("same contact") << QStringList{QStringLiteral("--merge"), QStringLiteral("1"), QStringLiteral("1")};
+        QTest::newRow("removed twice") << QStringList{QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("1"),
+                                                      QStringLiteral("--merge"), QStringLiteral("0"), QStringLiteral("1")};
+        QTest::newRow("second pair bad") << QStringList{QStringLiteral("--merge"), QStringLiteral("2"), QStringLiteral("1"),
+                                                        QStringLiteral("--merge"), QStringLiteral("3"), QStringLiteral("99")};
+        QTest::newRow("missing number") << QStringList{QStringLiteral("--merge"), QStringLiteral("2")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--fusion")};
         QTest::newRow("unknown country") << QStringList{QStringLiteral("--country"), QStringLiteral("Atlantide")};
     }
@@ -178,7 +178,7 @@ private slots:
         // international form: only the last digits do, with the same name.
         const Run r = run({m_file, QStringLiteral("--country"), QStringLiteral("Allemagne")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("#2 = #3 : Même nom et prénom; Téléphone semblable : 06 12 34 56 78")),
+        QVERIFY2(r.out.contains(QStringLiteral("#1 = #2 : Même nom et prénom; Téléphone semblable : 06 12 34 56 78")),
                  qPrintable(r.out));
     }
 };

@@ -189,6 +189,19 @@ private slots:
         QTest::newRow("import-text: unreadable")
             << QStringList{"import-text", into, path("absent.txt"), "--fields", "name,firstname"}
             << int(Failure);
+        QTest::newRow("export-text: no fields") << QStringList{"export-text", good, out} << int(Usage);
+        QTest::newRow("export-text: stray argument")
+            << QStringList{"export-text", good, out, "--fields", "name", "stray-argument"} << int(Usage);
+        QTest::newRow("import-vcard: unknown list")
+            << QStringList{"import-vcard", into, path("card.vcf"), "--list", "Inconnue"} << int(Usage);
+        QTest::newRow("lists: limit of 64 lists")
+            << [&into] {
+                   QStringList args{"lists", into};
+                   for (int i = 0; i < 65; ++i)
+                       args << "--create" << QStringLiteral("Liste %1").arg(i);
+                   return args;
+               }()
+            << int(Refused);
         QTest::newRow("import-text: no fields")
             << QStringList{"import-text", into, path("names.txt")} << int(Usage);
 
@@ -247,13 +260,18 @@ private slots:
         QTest::newRow("image: unreadable") << QStringList{"image", "info", good} << int(Failure);
 
         QTest::newRow("compose: good")
-            << QStringList{"compose", "--settings", ini, "--number", "01 02 03 04 05"} << int(Success);
+            << QStringList{"compose", "--settings", ini, "--number", "01 02 03 04 05", "--country", "France"}
+            << int(Success);
+        QTest::newRow("compose: nothing to dial")
+            << QStringList{"compose", "--settings", ini, "--number", "01 02 03 04 05"} << int(Usage);
         QTest::newRow("compose: bad rule")
             << QStringList{"compose", "--settings", ini, "--number", "1", "--rule", "9"} << int(Usage);
         QTest::newRow("compose: country file unreadable")
             << QStringList{"compose", "--settings", ini, "--countries", path("absent.zkp"), "--number", "1"}
             << int(Failure);
         QTest::newRow("dial: no number") << QStringList{"dial", "--settings", ini} << int(Usage);
+        QTest::newRow("dial: no port") << QStringList{"dial", "--settings", ini, "0123"} << int(Usage);
+        QTest::newRow("dial: unknown option") << QStringList{"dial", "--no-such-option"} << int(Usage);
         QTest::newRow("dial: no such device")
             << QStringList{"dial", "--settings", ini, "--port", "/nonexistent/modem", "1"} << int(Failure);
 

@@ -188,7 +188,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no contacts chosen") << QStringList{} << "Vous devez spécifier des destinataires";
+        QTest::newRow("no contacts chosen") << QStringList{} << "--all, --list or --contact";
+        QTest::newRow("no chosen contact with an address") << QStringList{"--contact", "7"}
+                                                           << "Vous devez spécifier des destinataires";
         QTest::newRow("unknown list") << QStringList{"--list", "Inconnue"} << "unknown list";
         QTest::newRow("contact out of range") << QStringList{"--contact", "99"} << "--contact";
         QTest::newRow("bad role") << QStringList{"--all", "--role", "x"} << "--role";

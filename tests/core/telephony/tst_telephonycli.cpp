@@ -88,7 +88,7 @@ private slots:
                       QStringLiteral("--countries"), m_dir.filePath(QStringLiteral("missing.zkp")),
                       QStringLiteral("--number"), QStringLiteral("1")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(run.err.startsWith(QStringLiteral("Erreur au chargement de la liste des pays.")));
+        QVERIFY(run.err.contains(QStringLiteral("Erreur au chargement de la liste des pays.")));
     }
 
     void dialOnPseudoTerminal()
@@ -119,7 +119,7 @@ private slots:
         CliRun run = runCli({QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
                           QStringLiteral("/nonexistent/modem"), QStringLiteral("1")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(run.err.startsWith(QStringLiteral("L'appel a échoué")));
+        QVERIFY(run.err.contains(QStringLiteral("L'appel a échoué")));
         run = runCli({QStringLiteral("dial"), QStringLiteral("--settings"), ini});
         QCOMPARE(run.exitCode, 2);
     }
