@@ -9,7 +9,7 @@ ZORVIK_PACKAGES=(
     libcurl4-openssl-dev python3-aiosmtpd python3-vobject openssl
     qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils libicu-dev
     qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring radicale
-    poppler-utils
+    poppler-utils slapd ldap-utils python3-ldap
 )
 
 zorvik_missing_packages() {

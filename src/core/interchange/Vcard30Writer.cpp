@@ -2,6 +2,7 @@
 
 #include "data/CAbonne.h"
 #include "interchange/Base64Text.h"
+#include "interchange/PostalAddress.h"
 #include "interchange/VcardCommon.h"
 
 #include <QUuid>
@@ -189,14 +190,9 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
     {
         static constexpr const char* Prefixes[] = {"ADR;TYPE=POSTAL", "ADR;TYPE=HOME", "ADR;TYPE=WORK"};
         for (const CAdresse* address : VcardCommon::postalAddresses(c, m_options.addresses)) {
-            // Post-office box and extended address stay empty; each line of the text is one part,
-            // the country the last, as the 2.1 export lays them out.
-            QStringList parts{QString(), QString()};
-            QString text = address->text;
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-            parts += text.split(u'\n');
-            parts += m_countries.name(address->countryId);
-            out.structured(Prefixes[address->type], parts);
+            // The street lines, the code and the town read from the text as the country writes
+            // them, the country in its own part.
+            out.structured(Prefixes[address->type], PostalAddress::fromAddress(*address, m_countries).list());
         }
     }
 

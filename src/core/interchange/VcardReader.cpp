@@ -5,6 +5,7 @@
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
 #include "interchange/Base64Text.h"
+#include "interchange/PostalAddress.h"
 #include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
 #include "text/LargeBlock.h"
@@ -137,6 +138,20 @@ QString unescape(QStringView text)
         }
     }
     out.truncate(to - out.constData());
+    return out;
+}
+
+// 2.1 knows no escapes, yet readers of every version take "\," for a comma and "\\" for a
+// backslash, and so the export writes them; nothing else is changed.
+QString unescape21(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u',' || text[i + 1] == u'\\'))
+            ++i;
+        out += text[i];
+    }
     return out;
 }
 
@@ -343,6 +358,8 @@ QString CardBuilder::text(const QByteArray& name, const QByteArray& rawValue, bo
     // hold no ';' of their own.
     if (version >= 30 && value.contains(u'\\'))
         value = structured ? structuredAs21(value) : unescape(value);
+    else if (value.contains(u'\\'))
+        value = unescape21(value);
     if (m_shared && !decoded)
         m_shared->keep(value);
     return value;
@@ -480,6 +497,19 @@ void CardBuilder::addAddress(const QByteArray& name, const QString& value)
         address.type = CAdresse::Home;
     if (name.contains("WORK"))
         address.type = CAdresse::Work;
+    address.envelopeFormat = m_context.defaultEnvelopeFormat;
+
+    // The seven parts of a standard address become lines in the postal order of its country
+    // ("42000 SAINT-ÉTIENNE" on one line in France), so that envelopes print as the post wants.
+    // The program's own former cards wrote one line per part instead; a postal-code part that
+    // reads as a line of text ("75001 PARIS") tells them apart.
+    const QStringList parts = value.split(u';');
+    if (parts.size() == 7 && (parts[5].trimmed().isEmpty() || PostalAddress::looksLikePostalCode(parts[5]))) {
+        PostalAddress::setFromParts(address, {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]},
+                                    m_context.countries);
+        place(m_addresses, std::move(address), name.contains("PREF"), Limits::MaxAddresses);
+        return;
+    }
     address.firstLine = value.left(first);
     QStringView rest = QStringView(value).sliced(first);
     qsizetype start = 0;
@@ -718,7 +748,8 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsU
         open = true;
         quotedPrintable = name.contains("QUOTED-PRINTABLE");
         isKey = name.startsWith("KEY");
-        pgpBlock = isKey && value.contains("-----BEGIN PGP") && !value.contains("-----END PGP");
+        // A quoted-printable key ends where its soft line breaks end.
+        pgpBlock = isKey && !quotedPrintable && value.contains("-----BEGIN PGP") && !value.contains("-----END PGP");
     }
     flush();
     return builder.finish();
@@ -767,72 +798,125 @@ int VcardReader::importAllCards(QByteArrayView bytes, ContactDocument& document,
     return added;
 }
 
+QList<qsizetype> VcardReader::cardStarts(QByteArrayView bytes, bool allCards)
+{
+    QList<qsizetype> starts;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        // Blank lines and anything else between two cards are skipped.
+        if (startsWithCard(bytes.sliced(pos))) {
+            starts.append(pos);
+            if (!allCards)
+                break;
+        } else if (!allCards) {
+            break; // a single card must start the file
+        }
+        const qsizetype end = lineEnd(bytes, pos);
+        pos = end;
+        while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n'))
+            ++pos;
+    }
+    return starts;
+}
+
 int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
-                              SharedTexts& shared, int* messageId) const
+                              SharedTexts& shared, int* messageId, const std::function<bool()>& step) const
 {
     // The file's encoding is decided once for all its cards (checking the rest of the file again
     // for every card made a 20000-card file take a minute).
     const bool fileIsUtf8 = TextCoding::isValidUtf8(withoutBom(bytes));
-    if (allCards && pending.isEmpty()) {
-        // An address book's cards are counted roughly first, so that their contacts fill one
-        // array instead of growing it card by card.
-        const qsizetype cards = bytes.count("BEGIN:VCARD");
-        if (cards > 1) {
-            pending.reserve(std::min<qsizetype>(cards, Limits::MaxContacts));
-            LargeBlock::preferLargePages(pending.data(), pending.capacity() * qsizetype(sizeof(CAbonne)));
-        }
+    const QByteArrayView content = withoutBom(bytes);
+    const qsizetype offset = bytes.size() - content.size();
+    const QList<qsizetype> starts = cardStarts(content, allCards);
+    if (allCards && pending.isEmpty() && starts.size() > 1) {
+        // An address book's contacts fill one array instead of growing it card by card.
+        pending.reserve(std::min<qsizetype>(starts.size(), Limits::MaxContacts));
+        LargeBlock::preferLargePages(pending.data(), pending.capacity() * qsizetype(sizeof(CAbonne)));
     }
     int added = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        // Blank lines and anything else between two cards are skipped.
-        const QByteArrayView rest = bytes.sliced(pos);
-        if (!startsWithCard(rest)) {
-            if (!allCards)
-                break; // a single card must start the file
-            const qsizetype end = lineEnd(bytes, pos);
-            pos = end < bytes.size() ? end + 1 : end;
-            continue;
-        }
+    for (qsizetype k = 0; k < starts.size(); ++k) {
         if (existing + pending.size() >= Limits::MaxContacts) {
             if (messageId)
                 *messageId = 1025;
             break;
         }
-        qsizetype next = rest.size();
-        std::optional<CAbonne> contact = parseCard(rest, fileIsUtf8, &shared, &next);
+        // A card ends at its END line or, without one, where the next card starts.
+        const qsizetype start = offset + starts[k];
+        const qsizetype end = k + 1 < starts.size() ? offset + starts[k + 1] : bytes.size();
+        std::optional<CAbonne> contact = parseCard(bytes.sliced(start, end - start), fileIsUtf8, &shared, nullptr);
         if (contact && !contact->name.isEmpty()) {
             pending.append(std::move(*contact));
             ++added;
         }
-        if (!allCards)
+        if (step && !step())
             break;
-        pos += std::max<qsizetype>(next, 1);
     }
     return added;
 }
 
-QList<VcardReader::FileOutcome> VcardReader::importFiles(const QStringList& paths, bool allCards,
-                                                         ContactDocument& document) const
+std::optional<QList<CAbonne>> VcardReader::readFiles(const QStringList& paths, bool allCards, qsizetype existing,
+                                                     QList<FileOutcome>& outcomes, const Progress& progress) const
 {
-    QList<FileOutcome> outcomes;
+    outcomes.clear();
     outcomes.reserve(paths.size());
+    // The files are read first, so that the progress knows how many cards there are.
+    QList<std::optional<QByteArray>> files;
+    files.reserve(paths.size());
+    int total = 0;
+    for (const QString& path : paths) {
+        files.append(readFile(path));
+        if (files.last())
+            total += int(cardStarts(withoutBom(*files.last()), allCards).size());
+    }
+    if (progress.total)
+        progress.total(total);
+
     QList<CAbonne> pending;
     if (!allCards)
         pending.reserve(std::min<qsizetype>(paths.size(), Limits::MaxContacts));
     // Values repeated from one file to the next are shared as well.
     SharedTexts shared;
-    for (const QString& path : paths) {
+    int done = 0;
+    bool cancelled = false;
+    const std::function<bool()> step = [&]() {
+        if (progress.step && !progress.step(++done))
+            cancelled = true;
+        return !cancelled;
+    };
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         FileOutcome outcome;
-        if (document.contacts.size() + pending.size() >= Limits::MaxContacts) {
+        if (cancelled) {
+            outcomes.append(outcome);
+            continue;
+        }
+        if (existing + pending.size() >= Limits::MaxContacts) {
             outcome.messageId = 1025;
-        } else if (const std::optional<QByteArray> bytes = readFile(path)) {
+        } else if (files[i]) {
             outcome.read = true;
-            outcome.added = collectCards(*bytes, allCards, document.contacts.size(), pending, shared, &outcome.messageId);
+            outcome.added = collectCards(*files[i], allCards, existing, pending, shared, &outcome.messageId, step);
+            files[i].reset(); // its contacts hold their own texts
         }
         outcomes.append(outcome);
     }
-    document.insertContacts(std::move(pending));
+    if (cancelled)
+        return std::nullopt;
+    return pending;
+}
+
+QList<VcardReader::FileOutcome> VcardReader::importFiles(const QStringList& paths, bool allCards,
+                                                         ContactDocument& document, const Progress& progress,
+                                                         bool* cancelled) const
+{
+    QList<FileOutcome> outcomes;
+    std::optional<QList<CAbonne>> pending = readFiles(paths, allCards, document.contacts.size(), outcomes, progress);
+    if (cancelled)
+        *cancelled = !pending.has_value();
+    if (!pending) {
+        for (FileOutcome& outcome : outcomes)
+            outcome.added = 0;
+        return outcomes;
+    }
+    document.insertContacts(std::move(*pending));
     return outcomes;
 }
 

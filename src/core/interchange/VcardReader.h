@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class CAbonne;
@@ -46,9 +47,23 @@ public:
         int added = 0;     // contacts taken from it
         int messageId = 0; // 1025 when the document was full before or while it was read
     };
+    // How a long import reports: total is called once with the number of cards found, step
+    // after each card with the number done so far; step returning false cancels the import.
+    struct Progress
+    {
+        std::function<void(int total)> total;
+        std::function<bool(int done)> step;
+    };
+
     // Reads the first card (or every card) of each file, then merges all the contacts into the
-    // document at once, in the order importFile one file after the other would give.
-    QList<FileOutcome> importFiles(const QStringList& paths, bool allCards, ContactDocument& document) const;
+    // document at once, in the order importFile one file after the other would give. A
+    // cancelled import adds nothing (cancelled, when given, tells).
+    QList<FileOutcome> importFiles(const QStringList& paths, bool allCards, ContactDocument& document,
+                                   const Progress& progress = {}, bool* cancelled = nullptr) const;
+    // The same reading without the merge: the contacts importFiles would add, in that order, for
+    // a document that holds existing contacts; nothing when the progress cancelled it.
+    std::optional<QList<CAbonne>> readFiles(const QStringList& paths, bool allCards, qsizetype existing,
+                                            QList<FileOutcome>& outcomes, const Progress& progress = {}) const;
 
     // The file's bytes, or nothing when it cannot be opened or is too large.
     static std::optional<QByteArray> readFile(const QString& path);
@@ -67,7 +82,9 @@ private:
     // Appends the file's cards to pending while the document and pending together stay below
     // the contact limit; the number appended.
     int collectCards(QByteArrayView bytes, bool allCards, qsizetype existing, QList<CAbonne>& pending,
-                     SharedTexts& shared, int* messageId) const;
+                     SharedTexts& shared, int* messageId, const std::function<bool()>& step = {}) const;
+    // Where each card of the bytes starts (every card, or the first when it opens the bytes).
+    static QList<qsizetype> cardStarts(QByteArrayView bytes, bool allCards);
 
     VcardImportContext m_context;
 };

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "data/CAbonne.h"
 #include "interchange/Base64Text.h"
+#include "interchange/PostalAddress.h"
 #include "interchange/TextCoding.h"
 #include "interchange/VcardCommon.h"
 #include "text/Cp1252.h"
@@ -34,6 +35,26 @@ std::optional<QByteArray> codePageBytes(const QString& value)
     return bytes;
 }
 
+// Backslashes and commas escaped as readers of every version take them (a bare comma splits a
+// value into a list for many of them). Addresses, names and URLs hold no other special character.
+QString escaped(const QString& value)
+{
+    if (!value.contains(u'\\') && !value.contains(u','))
+        return value;
+    QString out = value;
+    out.replace(u'\\', QLatin1String("\\\\")).replace(u',', QLatin1String("\\,"));
+    return out;
+}
+
+QString escapedParts(const QStringList& parts)
+{
+    QStringList out;
+    out.reserve(parts.size());
+    for (const QString& part : parts)
+        out.append(escaped(part));
+    return out.join(u';');
+}
+
 bool isAscii(QStringView value)
 {
     return std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -41,92 +62,113 @@ bool isAscii(QStringView value)
 
 // The lines of one card, held until the card is complete: a reader that decodes a file as a
 // whole needs one encoding per card, so as soon as one text needs UTF-8, every text that is not
-// plain ASCII is written in UTF-8 and says so with CHARSET=UTF-8. A card whose texts all fit
-// code page 1252 is written in it, as it always was.
+// plain ASCII is written in UTF-8; a card whose texts all fit code page 1252 keeps the code page.
+// Either way the property says which (CHARSET=WINDOWS-1252 or CHARSET=UTF-8), and a value that is
+// not plain ASCII, holds a line break or would make a line longer than 75 octets is written
+// quoted-printable: the file stays 7-bit, readers that take it as UTF-8 lose nothing, and no line
+// of a value is left without its property.
 class CardText
 {
 public:
-    void raw(QByteArray bytes) { m_pieces.append({std::move(bytes), {}, {}, Kind::Raw, {}}); }
-    // "prefix:value" or "prefix;CHARSET=UTF-8:value"; the prefix is a literal of the writer.
-    void property(QByteArrayView prefix, const QString& value) { add(prefix, value, Kind::Property); }
-    // Notes that a 2.1 reader could not take back line by line go quoted-printable.
-    void quotedNotes(const QString& value) { add("NOTE", value, Kind::QuotedNotes); }
+    // Lines written as they are (each already ends with CR LF and is short and plain).
+    void raw(QByteArray bytes) { m_pieces.append({std::move(bytes), {}, {}, true, {}}); }
+    // "prefix:value", or the quoted-printable form; the prefix is a literal of the writer.
+    void property(QByteArrayView prefix, const QString& value)
+    {
+        std::optional<QByteArray> codePage = codePageBytes(value);
+        if (!codePage)
+            m_utf8 = true;
+        m_pieces.append({{}, prefix, value, false, std::move(codePage)});
+    }
 
     QByteArray bytes() const
     {
         QByteArray out;
         qsizetype size = 0;
         for (const Piece& piece : m_pieces)
-            size += piece.raw.size() + piece.prefix.size() + 32 + 3 * piece.value.size();
+            size += piece.raw.size() + piece.prefix.size() + 48 + 3 * piece.value.size();
         out.reserve(size);
         for (const Piece& piece : m_pieces) {
-            if (piece.kind == Kind::Raw) {
+            if (piece.isRaw) {
                 out += piece.raw;
                 continue;
             }
-            std::optional<QByteArray> codePage;
-            if (!m_utf8 || isAscii(piece.value))
-                codePage = piece.codePage;
-            out += piece.prefix;
-            if (!codePage)
-                out += ";CHARSET=UTF-8";
-            const QByteArray bytes = codePage ? *codePage : piece.value.toUtf8();
-            if (piece.kind == Kind::QuotedNotes) {
-                out += ";ENCODING=QUOTED-PRINTABLE:";
-                out += quotedPrintable(bytes);
-            } else {
+            const bool ascii = isAscii(piece.value);
+            const bool codePage = piece.codePage && (!m_utf8 || ascii);
+            const QByteArray bytes = codePage ? *piece.codePage : piece.value.toUtf8();
+            const bool breaks = bytes.contains('\r') || bytes.contains('\n');
+            if (ascii && !breaks && piece.prefix.size() + 1 + bytes.size() <= MaxLine) {
+                out += piece.prefix;
                 out += ':';
                 out += bytes;
+                out += "\r\n";
+                continue;
             }
+            QByteArray head(piece.prefix.data(), piece.prefix.size());
+            if (!ascii)
+                head += codePage ? ";CHARSET=WINDOWS-1252" : ";CHARSET=UTF-8";
+            head += ";ENCODING=QUOTED-PRINTABLE:";
+            out += head;
+            out += quotedPrintable(bytes, int(head.size()));
             out += "\r\n";
         }
         return out;
     }
 
+    // Octets of a line, its CR LF not counted.
+    static constexpr int MaxLine = 75;
+    // Quoted-printable with soft line breaks, so that no line (the first one holding the
+    // property's name, firstLineUsed octets) passes MaxLine, the '=' of a soft break included.
+    static QByteArray quotedPrintable(QByteArrayView bytes, int firstLineUsed);
+
 private:
-    enum class Kind { Raw, Property, QuotedNotes };
     struct Piece
     {
         QByteArray raw;
         QByteArrayView prefix;
         QString value;
-        Kind kind;
+        bool isRaw;
         std::optional<QByteArray> codePage; // the value's code-page bytes, taken once
     };
-
-    void add(QByteArrayView prefix, const QString& value, Kind kind)
-    {
-        std::optional<QByteArray> codePage = codePageBytes(value);
-        if (!codePage)
-            m_utf8 = true;
-        m_pieces.append({{}, prefix, value, kind, std::move(codePage)});
-    }
-    static QByteArray quotedPrintable(QByteArrayView bytes);
 
     QList<Piece> m_pieces;
     bool m_utf8 = false;
 };
 
-QByteArray CardText::quotedPrintable(QByteArrayView bytes)
+QByteArray CardText::quotedPrintable(QByteArrayView bytes, int firstLineUsed)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     QByteArray out;
-    int lineLength = 0;
-    for (const char ch : bytes) {
-        const auto c = quint8(ch);
-        QByteArray piece;
-        if (c >= 33 && c <= 126 && c != '=')
-            piece = QByteArray(1, char(c));
-        else if (c == ' ')
-            piece = QByteArray(" ");
-        else
-            piece = QByteArray{"="} + Hex[c >> 4] + Hex[c & 15];
-        if (lineLength + piece.size() > 73) {
+    out.reserve(bytes.size() * 3 + bytes.size() / 24 * 3);
+    int lineLength = firstLineUsed;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = quint8(bytes[i]);
+        char piece[3];
+        int pieceSize = 1;
+        // A space is kept as it is, except last, where a reader may take it for padding.
+        if ((c >= 33 && c <= 126 && c != '=') || (c == ' ' && i + 1 < bytes.size())) {
+            piece[0] = char(c);
+        } else {
+            piece[0] = '=';
+            piece[1] = Hex[c >> 4];
+            piece[2] = Hex[c & 15];
+            pieceSize = 3;
+        }
+        // Room is left for the '=' of a soft break, unless this is the value's last piece.
+        const int room = i + 1 < bytes.size() ? MaxLine - 1 : MaxLine;
+        if (lineLength + pieceSize > room && lineLength > 0) {
             out += "=\r\n";
             lineLength = 0;
+            // A line starting with a blank would read as a folded one.
+            if (c == ' ') {
+                piece[0] = '=';
+                piece[1] = '2';
+                piece[2] = '0';
+                pieceSize = 3;
+            }
         }
-        out += piece;
-        lineLength += int(piece.size());
+        out.append(piece, pieceSize);
+        lineLength += pieceSize;
     }
     return out;
 }
@@ -210,18 +252,13 @@ private:
 #endif
 };
 
-// Notes go out as written, line breaks included, as long as a 2.1 reader puts every line back
-// into the note: a later line holding ':' (or the PGP marker) would start a property of its own,
-// and an empty line would vanish. Those notes are written quoted-printable instead.
-bool notesNeedQuoting(const QString& notes)
+// Base64 data folded as 2.1 folds a line: each piece of 72 characters on a line that starts with
+// one space (73 octets, within the limit of 75), and a blank line ending the value.
+QByteArray base64Lines(QByteArrayView bytes)
 {
-    const QStringList lines = QString(notes).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = QString(lines[i]).remove(u'\r');
-        if (line.isEmpty() || line.contains(u':') || line.contains(QLatin1String("PGPfreeware")))
-            return true;
-    }
-    return false;
+    QByteArray out = Base64Text::encodeLines(bytes, " ", 72);
+    out += "\r\n";
+    return out;
 }
 
 } // namespace
@@ -250,14 +287,14 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
     CardText out;
     out.raw("BEGIN:VCARD\r\nVERSION:2.1\r\n");
 
-    out.property("FN", VcardCommon::formattedName(c, m_options.nameFormat));
-    out.property("N", c.name + u';' + c.firstName + QLatin1String(";;") + c.civility);
+    out.property("FN", escaped(VcardCommon::formattedName(c, m_options.nameFormat)));
+    out.property("N", escapedParts({c.name, c.firstName, QString(), c.civility}));
 
     if (m_options.profession && !c.profession.isEmpty())
-        out.property("TITLE", c.profession);
+        out.property("TITLE", escaped(c.profession));
     // A company without service (or the reverse) is still worth its ORG line.
     if (m_options.companyService && (!c.company.isEmpty() || !c.service.isEmpty()))
-        out.property("ORG", c.service.isEmpty() ? c.company : c.company + u';' + c.service);
+        out.property("ORG", c.service.isEmpty() ? escaped(c.company) : escapedParts({c.company, c.service}));
 
     if (const DateNumber date = m_options.birthday ? VcardCommon::birthday(c) : 0; date != 0) {
         out.raw("BDAY:"
@@ -269,20 +306,15 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
                 + "\r\n");
     }
 
-    if (m_options.notes && !c.notes.isEmpty()) {
-        if (notesNeedQuoting(c.notes)) {
-            out.quotedNotes(c.notes);
-        } else {
-            out.property("NOTE", c.notes);
-        }
-    }
+    if (m_options.notes && !c.notes.isEmpty())
+        out.property("NOTE", escaped(c.notes));
 
     if (m_options.photo && !c.photo.isEmpty()) {
         const char* type = nullptr;
         const QByteArray bytes = VcardCommon::photoBytes(c, m_options.photoFormat, &type);
         if (!bytes.isEmpty()) {
             out.raw(QByteArray("PHOTO;ENCODING=BASE64;TYPE=") + type + ":\r\n");
-            out.raw(Base64Text::encodeLines(bytes));
+            out.raw(base64Lines(bytes));
         } else if (photoFailed) {
             *photoFailed = true;
         }
@@ -290,13 +322,13 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
 
     if (m_options.voice && !c.voice.isEmpty()) {
         out.raw("SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n");
-        out.raw(Base64Text::encodeLines(c.voice));
+        out.raw(base64Lines(c.voice));
     }
 
     if (m_options.pgpKeys) {
         for (const CSecurite& key : c.keys) {
             if (VcardCommon::isPgpPublicKey(key.secret))
-                out.property("KEY;TYPE=PGP", key.secret);
+                out.property("KEY;TYPE=PGP", escaped(key.secret));
         }
     }
 
@@ -314,10 +346,12 @@ QByteArray VcardWriter::card(const CAbonne& c, bool* photoFailed) const
     {
         static constexpr const char* Prefixes[] = {"ADR;POSTAL", "ADR;HOME", "ADR;WORK"};
         for (const CAdresse* address : VcardCommon::postalAddresses(c, m_options.addresses)) {
-            QString text = address->text;
-            text.remove(u'\r');
-            text.replace(u'\n', u';');
-            out.property(Prefixes[address->type], QLatin1String(";;") + text + u';' + m_countries.name(address->countryId));
+            // The seven parts every reader expects: street lines (kept together, a line break
+            // between them), code and town read from the text, the country last.
+            QStringList parts = PostalAddress::fromAddress(*address, m_countries).list();
+            for (QString& part : parts)
+                part.replace(u';', u',').replace(u'\n', QLatin1String("\r\n"));
+            out.property(Prefixes[address->type], escapedParts(parts));
         }
     }
 

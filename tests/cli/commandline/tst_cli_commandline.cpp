@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -525,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliCommandLine)
+ZORVIK_TEST_GUILESS_MAIN(TestCliCommandLine)
 #include "tst_cli_commandline.moc"

@@ -2,6 +2,9 @@
 
 #include "data/Collation.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 CountryLookup testCountries()
 {
     CountryLookup lookup;
@@ -47,4 +50,18 @@ CTelephone makePhone(quint16 type, const QString& number, const QString& annotat
     p.number = number;
     p.annotation = annotation;
     return p;
+}
+
+QJsonDocument runPython(const QString& script, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("python: %s", process.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput());
 }

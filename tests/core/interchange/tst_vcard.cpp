@@ -1,5 +1,7 @@
 #include "interchange_helper.h"
 
+#include "TestFiles.h"
+
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "data/ContactDocument.h"
@@ -9,6 +11,8 @@
 #include "text/Cp1252.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -120,6 +124,7 @@ private slots:
     void allCards();
     void repeatedValuesReadByTheirCard();
     void roundTrip();
+    void outsideReaderTakes21();
 };
 
 void TestVcard::base64_data()
@@ -186,13 +191,18 @@ void TestVcard::cardLines()
     VcardExportOptions options = everything();
     options.photo = false;
     const QByteArray card = VcardWriter(options, testCountries()).card(c);
-    QByteArray expected = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Jean Dupont\r\nN:Dupont;Jean;;M.\r\nTITLE:Ing\xe9nieur\r\n"
-                          "ORG:ACME;R&D\r\nBDAY:19700305\r\nNOTE:Premi\xe8re ligne\r\nseconde ligne\r\nKEY;TYPE=PGP:";
-    expected += PublicKey;
+    QByteArray expected = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Jean Dupont\r\nN:Dupont;Jean;;M.\r\n"
+                          "TITLE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:Ing=E9nieur\r\n"
+                          "ORG:ACME;R&D\r\nBDAY:19700305\r\n"
+                          "NOTE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:Premi=E8re ligne=0D=0A=\r\n"
+                          "seconde ligne\r\n"
+                          "KEY;TYPE=PGP;ENCODING=QUOTED-PRINTABLE:-----BEGIN PGP PUBLIC KEY BLOCK----=\r\n"
+                          "-=0D=0AVersion: GnuPG v2=0D=0A=0D=0AmQENBFabc=0D=0A=3Dxyz1=0D=0A-----END P=\r\n"
+                          "GP PUBLIC KEY BLOCK-----";
     expected += "\r\nx-mozilla-html:TRUE\r\nEMAIL;PREF;INTERNET:jean@example.org\r\nURL:http://example.org\r\n"
-                "ADR;WORK:;;1 rue de la Paix;75002 Paris;France\r\nTEL;WORK:01 02 03 04 05\r\nTEL;MODEM;BBS:0800\r\n"
+                "ADR;WORK:;;1 rue de la Paix;Paris;;75002;France\r\nTEL;WORK:01 02 03 04 05\r\nTEL;MODEM;BBS:0800\r\n"
                 "ICQ:123456\r\nEND:VCARD\r\n";
-    QCOMPARE(card, expected);
+    QVERIFY2(card == expected, card.constData());
 }
 
 void TestVcard::nameFormat_data()
@@ -225,7 +235,7 @@ void TestVcard::nameWithoutFirstName()
     c.civility = QStringLiteral("Sté");
     const QByteArrayList l = lines(VcardWriter(VcardExportOptions(), {}).card(c));
     QCOMPARE(l.at(2), QByteArray("FN:Dupont"));
-    QCOMPARE(l.at(3), QByteArray("N:Dupont;;;St\xe9"));
+    QCOMPARE(l.at(3), QByteArray("N;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:Dupont;;;St=E9"));
 }
 
 void TestVcard::emailsOnlyFirstPreferred()
@@ -260,10 +270,17 @@ void TestVcard::addressWithCountry()
                    makeAddress(1, QStringLiteral("other"), {}, 0)};
     VcardExportOptions options;
     const QByteArray card = VcardWriter(options, testCountries()).card(c);
-    QVERIFY(card.contains("ADR;HOME:;;first text line;second text line;France\r\n"));
+    // Without a postal code the last line is taken for the town.
+    QVERIFY(card.contains("ADR;HOME:;;first text line;second text line;;;France\r\n"));
     QVERIFY(!card.contains("other")); // first of each type
     options.addresses = VcardExportOptions::AllItems;
-    QVERIFY(VcardWriter(options, testCountries()).card(c).contains("ADR;HOME:;;other;\r\n"));
+    QVERIFY(VcardWriter(options, testCountries()).card(c).contains("ADR;HOME:;;other;;;;\r\n"));
+    c.addresses = {makeAddress(2, QStringLiteral("Bât. 3, porte 2\r\n12 rue des Lilas\r\n75001 PARIS CEDEX 01"), {}, 33)};
+    const QByteArray work = VcardWriter(options, testCountries()).card(c);
+    QVERIFY2(work.contains("ADR;WORK;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:;;B=E2t. 3\\, porte=\r\n"
+                           "=202=0D=0A12 rue des Lilas;PARIS CEDEX 01;;75001;France\r\n"),
+             work.constData());
+    QCOMPARE(readOne(work).addresses.value(0).text, c.addresses[0].text);
 }
 
 void TestVcard::orgForms_data()
@@ -311,9 +328,9 @@ void TestVcard::unencodableTextInUtf8()
     CAbonne c = makeContact(QStringLiteral("Wałęsa"), QStringLiteral("Lech"));
     c.profession = QStringLiteral("Électricien €");
     const QByteArray card = VcardWriter(VcardExportOptions(), {}).card(c);
-    QVERIFY(card.contains("N;CHARSET=UTF-8:" + QStringLiteral("Wałęsa;Lech;;").toUtf8() + "\r\n"));
+    QVERIFY(card.contains("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Wa=C5=82=C4=99sa;Lech;;\r\n"));
     // One encoding per card: the code-page text beside it goes in UTF-8 too.
-    QVERIFY(card.contains("TITLE;CHARSET=UTF-8:" + QStringLiteral("Électricien €").toUtf8() + "\r\n"));
+    QVERIFY(card.contains("TITLE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=89lectricien =E2=82=AC\r\n"));
     const CAbonne back = readOne(card);
     QCOMPARE(back.name, c.name);
     QCOMPARE(back.firstName, c.firstName);
@@ -344,21 +361,18 @@ void TestVcard::oneEncodingPerCard()
     VcardExportOptions options;
     options.notes = true;
     const QByteArray card = VcardWriter(options, {}).card(c);
-    // Every line that holds a byte above ASCII says CHARSET=UTF-8 exactly when the card is UTF-8,
-    // and plain ASCII lines never do.
+    // The card is 7-bit; each property holding more than ASCII names the one charset of the
+    // card, and plain ASCII properties name none.
+    QVERIFY(std::all_of(card.cbegin(), card.cend(), [](char ch) { return quint8(ch) < 0x80; }));
+    const QByteArray charset = utf8 ? ";CHARSET=UTF-8;" : ";CHARSET=WINDOWS-1252;";
     for (const QByteArray& line : card.split('\n')) {
-        const bool ascii = std::all_of(line.cbegin(), line.cend(), [](char ch) { return quint8(ch) < 0x80; });
-        // Lines without a colon continue the notes.
-        if (!ascii && line.contains(':'))
-            QCOMPARE(line.contains(";CHARSET=UTF-8"), utf8);
+        if (line.startsWith("N;") || line.startsWith("FN;") || line.startsWith("TITLE"))
+            QVERIFY2(line.contains(charset), line.constData());
         if (line.startsWith("EMAIL") || line.startsWith("ORG") || line.startsWith("x-mozilla"))
             QVERIFY(!line.contains("CHARSET"));
     }
     QCOMPARE(card.contains(";CHARSET=UTF-8"), utf8);
-    // The whole card then decodes as one UTF-8 text, or is pure code page.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(card);
-    QCOMPARE(!decoder.hasError(), utf8);
+    QCOMPARE(card.contains(";CHARSET=WINDOWS-1252"), !utf8);
     const CAbonne back = readOne(card);
     QCOMPARE(back.name, c.name);
     QCOMPARE(back.profession, c.profession);
@@ -372,7 +386,7 @@ void TestVcard::notesWithColonsStayWhole()
     VcardExportOptions options;
     options.notes = true;
     const QByteArray card = VcardWriter(options, {}).card(c);
-    QVERIFY(card.contains("NOTE;ENCODING=QUOTED-PRINTABLE:"));
+    QVERIFY(card.contains("NOTE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:"));
     QCOMPARE(readOne(card).notes, c.notes);
 }
 
@@ -386,11 +400,9 @@ void TestVcard::voiceAndPhoto()
     VcardExportOptions options = everything();
     bool photoFailed = false;
     const QByteArray card = VcardWriter(options, {}).card(c, &photoFailed);
-    QVERIFY(card.contains("SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n  UklGR"));
-    for (const QByteArray& line : lines(card)) {
-        if (line.startsWith("  "))
-            QVERIFY(line.size() <= 78);
-    }
+    QVERIFY(card.contains("SOUND;ENCODING=BASE64;TYPE=WAVE:\r\n UklGR"));
+    for (const QByteArray& line : lines(card))
+        QVERIFY(line.size() <= 75);
     QCOMPARE(card.contains("PHOTO;"), !photoFailed);
     QCOMPARE(readOne(card).voice, voice);
     QVERIFY(VcardWriter::photoFailureText(c).startsWith(QStringLiteral("La photo de Dupont Jean\n")));
@@ -414,7 +426,7 @@ void TestVcard::photoRoundTrip()
     bool failed = true;
     const QByteArray card = VcardWriter(options, {}).card(c, &failed);
     QVERIFY(!failed);
-    QVERIFY(card.contains("PHOTO;ENCODING=BASE64;TYPE=BMP:\r\n  Qk"));
+    QVERIFY(card.contains("PHOTO;ENCODING=BASE64;TYPE=BMP:\r\n Qk"));
     const CAbonne back = readOne(card);
     QVERIFY(!back.photo.isEmpty());
     QCOMPARE(back.photo.dib().left(20), dib.left(20)); // size, planes, bits, compression
@@ -554,7 +566,7 @@ void TestVcard::adrWithCountry()
     const CAdresse& a = c.addresses[0];
     QCOMPARE(a.type, quint16(1));
     QCOMPARE(a.firstLine, QStringLiteral("Dupont Jean"));
-    QCOMPARE(a.text, QStringLiteral("12 rue Haute\r\nLyon\r\n\r\n69001"));
+    QCOMPARE(a.text, QStringLiteral("12 rue Haute\r\n69001 Lyon"));
     QCOMPARE(a.countryId, 33);
     QCOMPARE(a.envelopeFormat, QStringLiteral("DL"));
 }
@@ -732,7 +744,7 @@ void TestVcard::modernCards_data()
                       "NOTE:Ligne un\\nligne deux\\; fin: ok\r\n  suite\r\nTEL;TYPE=CELL,VOICE:tel:+33 6\r\n"
                       "ADR;TYPE=home:;;1 rue\\nB\xc3\xa2timent A;Paris;;75001;France\r\nEND:VCARD\r\n")
         << QStringLiteral("Müller, Jr.") << QStringLiteral("Jérôme") << QStringLiteral("Ligne un\r\nligne deux; fin: ok suite")
-        << QStringLiteral("+33 6") << QStringLiteral("1 rue\r\nBâtiment A\r\nParis\r\n\r\n75001");
+        << QStringLiteral("+33 6") << QStringLiteral("1 rue\r\nBâtiment A\r\n75001 Paris");
     QTest::newRow("4.0 utf-8")
         << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xc5\x81ucja Nowak\r\nTEL;VALUE=uri;TYPE=\"voice,cell\":tel:+48-22\r\n"
                       "END:VCARD\r\n")
@@ -855,6 +867,68 @@ void TestVcard::roundTrip()
     QCOMPARE(back.addresses[1].text, c.addresses[2].text);
     QCOMPARE(back.addresses[2].text, c.addresses[0].text);
     QCOMPARE(back.addresses[2].countryId, 32);
+}
+
+// What the 2.1 export writes, python3-vobject reads back exactly: charsets named, multi-line and
+// long values quoted-printable, every line within 75 octets, photos and voices folded.
+void TestVcard::outsideReaderTakes21()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CAbonne latin = makeContact(QStringLiteral("Lefèvre"), QStringLiteral("Hélène"));
+    latin.civility = QStringLiteral("Mme");
+    latin.profession = QStringLiteral("Ingénieure en chef, «études»");
+    latin.notes = QStringLiteral("Première ligne\r\nseconde: ligne\r\n\r\nfin €  ");
+    latin.addresses = {makeAddress(CAdresse::Email, QStringLiteral("helene@exemple.fr")),
+                       makeAddress(CAdresse::Web, QStringLiteral("https://exemple.fr/") + QString(90, u'x'))};
+    latin.phones = {makePhone(CTelephone::Fax, QStringLiteral("01 02 03 04 05"))};
+    latin.voice = QByteArray("RIFF\\x10\\x00\\x00\\x00WAVEfmt ", 16) + QByteArray(300, '\x7f');
+    CAbonne wide = makeContact(QStringLiteral("Wałęsa"), QStringLiteral("Lech"));
+    wide.notes = QString(40, u'ż') + QStringLiteral("\r\n") + QString(120, u'a');
+    wide.addresses = {makeAddress(CAdresse::Email, QStringLiteral("lech@exemple.pl"))};
+    VcardExportOptions options = everything();
+    options.directory = dir.path();
+    options.photo = false;
+    const VcardWriter::Report report = VcardWriter(options, testCountries()).exportContacts({latin, wide});
+    QCOMPARE(report.files.size(), 2);
+    for (const QString& file : report.files) {
+        const QByteArray bytes = TestFiles::read(file);
+        QVERIFY(std::all_of(bytes.cbegin(), bytes.cend(), [](char ch) { return quint8(ch) < 0x80; }));
+        for (const QByteArray& line : lines(bytes))
+            QVERIFY2(line.size() <= 75, line.constData());
+    }
+
+    const QJsonDocument json = runPython(QStringLiteral(
+        "import json, sys, vobject\n"
+        "out = []\n"
+        "for path in sys.argv[1:]:\n"
+        "    with open(path, encoding='utf-8', newline='') as f:\n"
+        "        card = vobject.readOne(f.read(), allowQP=True)\n"
+        "    out.append({'fn': card.fn.value, 'family': card.n.value.family, 'given': card.n.value.given,\n"
+        "                'title': card.title.value if hasattr(card, 'title') else '',\n"
+        "                'note': card.note.value, 'url': card.url.value if hasattr(card, 'url') else '',\n"
+        "                'sound': len(card.sound.value) if hasattr(card, 'sound') else 0})\n"
+        "print(json.dumps(out))\n"), report.files);
+    const QJsonArray cards = json.array();
+    QCOMPARE(cards.size(), 2);
+    const QJsonObject first = cards[0].toObject();
+    QCOMPARE(first[u"fn"].toString(), QStringLiteral("Hélène Lefèvre"));
+    QCOMPARE(first[u"family"].toString(), latin.name);
+    QCOMPARE(first[u"given"].toString(), latin.firstName);
+    QCOMPARE(first[u"title"].toString(), latin.profession);
+    QCOMPARE(first[u"note"].toString(), latin.notes);
+    QCOMPARE(first[u"url"].toString(), latin.addresses[1].text);
+    QCOMPARE(first[u"sound"].toInt(), latin.voice.size());
+    const QJsonObject second = cards[1].toObject();
+    QCOMPARE(second[u"family"].toString(), wide.name);
+    QCOMPARE(second[u"note"].toString(), wide.notes);
+
+    // And the program's own reader takes the same files back.
+    const CAbonne back = readOne(TestFiles::read(report.files[0]));
+    QCOMPARE(back.notes, latin.notes);
+    QCOMPARE(back.profession, latin.profession);
+    QCOMPARE(back.voice, latin.voice);
+    QCOMPARE(readOne(TestFiles::read(report.files[1])).notes, wide.notes);
 }
 
 ZORVIK_TEST_GUILESS_MAIN(TestVcard)
