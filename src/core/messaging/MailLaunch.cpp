@@ -25,18 +25,19 @@ namespace MailLaunch {
 namespace {
 
 // With a program the template is cut into arguments first and each is expanded on its own;
-// without one the whole expanded template is the URL.
+// without one the whole expanded template is the URL. The expansion is told when what it
+// makes is a mailto: link, whose values are then encoded for it.
 template<typename Expand>
 LaunchRequest build(const QString& program, const QString& text, Expand expand)
 {
     LaunchRequest request;
     request.program = program;
     if (program.isEmpty()) {
-        request.line = expand(QStringView(text));
+        request.line = expand(QStringView(text), MailTemplate::isMailtoLink(text));
         return request;
     }
     for (const QString& argument : MailTemplate::splitArguments(text))
-        request.arguments.append(expand(QStringView(argument)));
+        request.arguments.append(expand(QStringView(argument), MailTemplate::isMailtoLink(argument)));
     request.line = request.arguments.join(u' ');
     return request;
 }
@@ -64,20 +65,23 @@ const CAdresse* firstEmail(const CAbonne& contact)
 LaunchRequest forAddress(const MailLaunchSettings& settings, const CAbonne& contact, const CAdresse& address)
 {
     const MailValues values = MailValues::of(contact.firstName, contact.name, address.text);
-    return build(settings.mailProgram, settings.mailCommandLine,
-                 [&](QStringView t) { return MailTemplate::expand(t, values); });
+    return build(settings.mailProgram, settings.mailCommandLine, [&](QStringView t, bool link) {
+        return MailTemplate::expand(t, link ? values.forLink() : values);
+    });
 }
 
 LaunchRequest forWeb(const MailLaunchSettings& settings, const CAdresse& address)
 {
+    // The web address is the link itself.
     return build(settings.webNavigator, settings.webCommandLine,
-                 [&](QStringView t) { return MailTemplate::expandWeb(t, address.text); });
+                 [&](QStringView t, bool) { return MailTemplate::expandWeb(t, address.text); });
 }
 
 Several forSeveral(const MailLaunchSettings& settings, const QList<const CAbonne*>& contacts)
 {
     Several result;
     MailValues lists;
+    MailValues linkLists; // the same lists, each entry encoded for a mailto: link
     QList<MailValues> taken;
     for (qsizetype i = 0; i < contacts.size(); ++i) {
         const CAbonne& contact = *contacts[i];
@@ -95,17 +99,24 @@ Several forSeveral(const MailLaunchSettings& settings, const QList<const CAbonne
         if (!contact.firstName.isEmpty())
             add(lists.firstName, contact.firstName);
         add(lists.full, taken.last().full);
+        const MailValues link = taken.last().forLink();
+        add(linkLists.email, link.email);
+        add(linkLists.name, link.name);
+        if (!contact.firstName.isEmpty())
+            add(linkLists.firstName, link.firstName);
+        add(linkLists.full, link.full);
     }
     result.noAddress = taken.isEmpty();
     if (result.noAddress)
         return result;
 
-    result.request = build(settings.mailProgram, settings.mailMultiCommandLine, [&](QStringView t) {
+    result.request = build(settings.mailProgram, settings.mailMultiCommandLine, [&](QStringView t, bool link) {
         const MailTemplate::Segments s = MailTemplate::splitSegments(t);
+        const MailValues& all = link ? linkLists : lists;
         QString x;
         for (const MailValues& one : std::as_const(taken))
-            add(x, MailTemplate::expand(s.repeated, one));
-        return MailTemplate::expand(s.head, lists) + x + MailTemplate::expand(s.tail, lists);
+            add(x, MailTemplate::expand(s.repeated, link ? one.forLink() : one));
+        return MailTemplate::expand(s.head, all) + x + MailTemplate::expand(s.tail, all);
     });
     result.programLength = int(settings.mailProgram.size());
     return result;

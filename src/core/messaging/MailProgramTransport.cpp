@@ -31,24 +31,23 @@ QStringList MailProgramTransport::arguments(const MailMessage& message, QString&
     return args + to;
 }
 
-bool MailProgramTransport::send(const MailMessage& message, QString& error)
+MailDelivery MailProgramTransport::deliver(const MailMessage& message)
 {
+    QString error;
     const QStringList args = arguments(message, error);
     if (args.isEmpty())
-        return false;
+        return MailDelivery::failed(MailDelivery::Failure::Local, error);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(m_program, args);
-    if (!process.waitForStarted()) {
-        error = m_program + QStringLiteral(": ") + process.errorString();
-        return false;
-    }
+    if (!process.waitForStarted())
+        return MailDelivery::failed(MailDelivery::Failure::Local, m_program + QStringLiteral(": ") + process.errorString());
     // A mail program started afresh may stay in front until the user closes it: no time limit.
     process.closeWriteChannel();
     process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = m_program + QStringLiteral(": code %1").arg(process.exitCode());
-        return false;
-    }
-    return true;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return MailDelivery::failed(MailDelivery::Failure::Local, m_program + QStringLiteral(": code %1").arg(process.exitCode()));
+    MailDelivery done;
+    done.accepted = true;
+    return done;
 }

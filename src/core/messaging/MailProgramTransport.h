@@ -11,7 +11,7 @@ class MailProgramTransport : public MailTransport
 public:
     explicit MailProgramTransport(const QString& program = QStringLiteral("xdg-email"));
 
-    bool send(const MailMessage& message, QString& error) override;
+    MailDelivery deliver(const MailMessage& message) override;
     // The argument list handed to xdg-email for that message; empty with error set when an
     // address is not one.
     static QStringList arguments(const MailMessage& message, QString& error);

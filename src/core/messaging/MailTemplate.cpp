@@ -10,7 +10,36 @@ MailValues MailValues::of(const QString& firstName, const QString& name, const Q
     return v;
 }
 
+MailValues MailValues::forLink() const
+{
+    MailValues v;
+    v.email = MailTemplate::encodeForLink(email);
+    v.name = MailTemplate::encodeForLink(name);
+    v.firstName = MailTemplate::encodeForLink(firstName);
+    v.full = MailTemplate::encodeForLink(full);
+    return v;
+}
+
 namespace MailTemplate {
+
+bool isMailtoLink(QStringView text)
+{
+    return text.trimmed().startsWith(u"mailto:", Qt::CaseInsensitive);
+}
+
+QString encodeForLink(const QString& value)
+{
+    static const QString structural = QStringLiteral("%?&=#,");
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (structural.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("%%1").arg(int(c.unicode()), 2, 16, QChar(u'0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
 
 namespace {
 

@@ -15,6 +15,8 @@ struct MailValues
 
     // The values of one contact and one of its e-mail addresses.
     static MailValues of(const QString& firstName, const QString& name, const QString& email);
+    // The same values as they go into a mailto: link (see MailTemplate::encodeForLink).
+    MailValues forLink() const;
 };
 
 // Expansion of the mail and web command templates. Placeholders are lower case; a percent
@@ -23,6 +25,15 @@ namespace MailTemplate {
 
 // "%e", "%n", "%p", "%w" and "%%".
 QString expand(QStringView text, const MailValues& values);
+
+// A template that expands into a mailto: link, whose values must then be encoded for it.
+bool isMailtoLink(QStringView text);
+// A value as it goes into a mailto: link: the characters that would end the address, split it
+// in two, start or separate a header field ("?", "&", "=", "#", ","), read as an escape ("%")
+// or break a line are percent-encoded, so that an address such as "a@b?bcc=x@y" taken from an
+// imported card stays one address. Spaces, brackets and letters stay as they are: the desktop
+// encodes them when it opens the link.
+QString encodeForLink(const QString& value);
 // The web template: "%w" is the web address, "%%" one percent sign.
 QString expandWeb(QStringView text, const QString& url);
 

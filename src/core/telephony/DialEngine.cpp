@@ -102,10 +102,19 @@ int DialEngine::soundWindow(const QString& composedNumber, const DialSettings& s
     return toTicks(soundTotalMs(composedNumber, settings) - settings.delayBefore);
 }
 
+bool DialEngine::hasSomethingToDial(const QString& composedNumber)
+{
+    return count(composedNumber, isDigitCode) > 0;
+}
+
 DialEngine::Start DialEngine::start(const QString& composedNumber, const DialSettings& settings)
 {
     if (m_calling)
         hangUp();
+    const bool device = (settings.device == DialSettings::Modem && m_modem)
+                        || (settings.device == DialSettings::SoundCard && m_tones);
+    if (device && !hasSomethingToDial(composedNumber))
+        return Start::NoNumber;
     m_settings = settings;
     m_device = settings.device;
     if (m_device == DialSettings::Modem && m_modem) {

@@ -20,13 +20,20 @@ public:
     {
         Calling,            // the countdown runs: call tick() every 50 ms
         CommunicationError, // the modem could not be opened, set up or written (text 1055); hung up
-        NoDevice            // "no dialing" or an unknown device: nothing happens
+        NoDevice,           // "no dialing" or an unknown device: nothing happens
+        NoNumber            // the composed number holds nothing to dial (text 20701): nothing is sent
     };
 
     DialEngine(ModemPort* modem, TonePlayer* tones);
 
-    // The text number of the message for a start that failed (1055), 0 otherwise.
-    static int messageId(Start result) { return result == Start::CommunicationError ? 1055 : 0; }
+    // The text number of the message for a start that failed (1055, 20701), 0 otherwise.
+    static int messageId(Start result)
+    {
+        return result == Start::CommunicationError ? 1055 : result == Start::NoNumber ? 20701 : 0;
+    }
+    // The composed number holds a digit or a tone code: a modem given only its prefix and
+    // suffix ("ATD" and Enter) would go off hook and dial nothing.
+    static bool hasSomethingToDial(const QString& composedNumber);
 
     Start start(const QString& composedNumber, const DialSettings& settings);
     // One tick: true while the call goes on, false once it has hung up at the end of the countdown.

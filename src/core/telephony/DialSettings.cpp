@@ -36,3 +36,8 @@ void DialSettings::write(SettingsStore& store) const
     store.setSetting(QStringLiteral("DialHangDelayPause"), delayPause);
     store.setSetting(QStringLiteral("DialHangDelayAfter"), delayAfter);
 }
+
+QString DialSettings::configuredPort(const SettingsStore& store)
+{
+    return store.setting(QStringLiteral("DialModemPort"), QString()).trimmed();
+}

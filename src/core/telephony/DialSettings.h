@@ -29,5 +29,9 @@ struct DialSettings
     int delayAfter = 1000;  // ms, modem only
 
     static DialSettings read(const SettingsStore& store);
+    // The modem port the user chose, empty when none was ever set: "COM1", the default that
+    // the settings read, names no device on Linux, so a program without a window must not dial it
+    // unasked (zorvik-cli dial then wants --port).
+    static QString configuredPort(const SettingsStore& store);
     void write(SettingsStore& store) const;
 };

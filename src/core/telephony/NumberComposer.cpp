@@ -74,11 +74,60 @@ QString expandRule(const QString& rule, const QString& number, const QString& zo
     return result;
 }
 
+bool internationalDigits(const QString& number, QString& digits)
+{
+    QString text = number.trimmed();
+    if (!text.startsWith(u'+'))
+        return false;
+    text.remove(QStringLiteral("(0)"));
+    digits.clear();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c.isDigit() && c.unicode() < 128) || c == u',' || c == u'~' || c == u'*' || c == u'#')
+            digits += c;
+    }
+    return true;
+}
+
+int countryByIntlCode(const CountryTable& countries, const QString& digits, qint32 callerCountryId)
+{
+    int best = -1;
+    qsizetype bestLength = 0;
+    for (int i = 0; i < countries.countries.size(); ++i) {
+        const CCountry& country = countries.countries.at(i);
+        const QString& code = country.IntlCode;
+        if (code.isEmpty() || !digits.startsWith(code) || code.size() < bestLength)
+            continue;
+        if (code.size() > bestLength || country.ID == callerCountryId) {
+            best = i;
+            bestLength = code.size();
+        }
+    }
+    return best;
+}
+
+bool dropsTrunkPrefix(const CCountry& country)
+{
+    return country.RuleInternational.contains(u"&N&Z", Qt::CaseInsensitive);
+}
+
 QString ComposeNumber(const QString& number, const QString& zone, qint32 countryId, int rule,
                       const CountryTable& countries, const CallerLocation& location)
 {
     if (rule == NumberAlone)
         return number;
+    QString digits;
+    if (internationalDigits(number, digits)) {
+        const int index = countryByIntlCode(countries, digits, location.countryId);
+        if (index >= 0) {
+            const CCountry& country = countries.countries.at(index);
+            return ComposeNumber(digits.mid(country.IntlCode.size()),
+                                 dropsTrunkPrefix(country) ? QStringLiteral("0") : QString(), country.ID, rule,
+                                 countries, location);
+        }
+        // A code the table does not know: dialled abroad from wherever the caller is.
+        return location.prefixInternational + countryOrEmpty(countries, location.countryId).ExitPrefix + digits;
+    }
     const CCountry destination = countryOrEmpty(countries, countryId);
     const CCountry caller = countryOrEmpty(countries, location.countryId);
     QString pattern;

@@ -6,7 +6,8 @@ class CountryTable;
 
 // A `tel:` link handed to the program by the desktop (a browser, a mail program, xdg-open). It is
 // outside input: only what a dialing device can dial, and the separators people write between
-// digits, is let through.
+// digits, is let through. The parameters of RFC 3966 are read: ";ext=" gives the extension,
+// a global ";phone-context=" the country of a local number; others are checked and left aside.
 struct TelLink
 {
     enum class Error
@@ -14,7 +15,7 @@ struct TelLink
         None,
         NotATelLink,      // the text does not start with "tel:"
         Empty,            // no digit to dial
-        ForbiddenCharacter, // a character a phone number cannot hold (parameters included)
+        ForbiddenCharacter, // a character a phone number cannot hold, or a malformed parameter
         TooLong
     };
 
@@ -28,6 +29,8 @@ struct TelLink
     QString zone;
     QString number;
     int rule = 0;
+    // The extension of ";ext=": digits dialled after a pause once the number is through.
+    QString extension;
 
     bool isValid() const { return error == Error::None; }
 

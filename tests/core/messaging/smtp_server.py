@@ -60,14 +60,25 @@ def summary(raw, mail_from=None, rcpt_tos=None):
 
 
 class Handler:
-    def __init__(self, out, refuse, delay):
+    def __init__(self, out, refuse, delay, refuse_rcpt=(), hang_after_data=0):
         self.out = out
         self.refuse = refuse
         self.delay = delay
+        self.refuse_rcpt = set(a.lower() for a in refuse_rcpt)
+        self.hang_after_data = hang_after_data
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refuse_rcpt:
+            # The escape sequence stands for the hostile text a server may send back.
+            return '550 5.1.1 <%s>: Recipient address rejected:\x1b[31m User unknown' % address
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
+        if self.hang_after_data and self.count >= self.hang_after_data:
+            await asyncio.sleep(3600)
         if self.delay:
             await asyncio.sleep(self.delay)
         if self.count in self.refuse:
@@ -81,6 +92,15 @@ class Handler:
             json.dump(info, f, ensure_ascii=False)
         os.replace(tmp, os.path.join(self.out, '%d.json' % index))
         return '250 OK'
+
+
+class DroppingSMTP(SMTP):
+    """Takes DATA, reads a little of the message, then cuts the connection."""
+
+    async def smtp_DATA(self, arg):
+        await self.push('354 End data with <CR><LF>.<CR><LF>')
+        await asyncio.sleep(0.3)
+        self.transport.abort()
 
 
 class Authenticator:
@@ -105,6 +125,11 @@ def main():
     parser.add_argument('--password')
     parser.add_argument('--parse')
     parser.add_argument('--delay', type=float, default=0.0, help='seconds before answering each message')
+    parser.add_argument('--refuse-rcpt', action='append', default=[], help='an address refused with 550')
+    parser.add_argument('--hang', action='store_true', help='accept connections and never say a word')
+    parser.add_argument('--hang-after-data', type=int, default=0,
+                        help='never answer the end of message N and of those after it')
+    parser.add_argument('--drop-in-data', action='store_true', help='cut the connection in the middle of DATA')
     args = parser.parse_args()
 
     if args.parse:
@@ -117,7 +142,7 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
 
-    handler = Handler(args.out, set(args.refuse), args.delay)
+    handler = Handler(args.out, set(args.refuse), args.delay, args.refuse_rcpt, args.hang_after_data)
     options = {}
     if args.user:
         options['authenticator'] = Authenticator(args.user, args.password or '')
@@ -132,9 +157,19 @@ def main():
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind(('127.0.0.1', 0))
+    server_class = DroppingSMTP if args.drop_in_data else SMTP
+    if args.hang:
+        silent = []
+
+        class Silent(asyncio.Protocol):
+            def connection_made(self, transport):
+                silent.append(transport)  # kept open, never answered
+        factory = Silent
+    else:
+        def factory():
+            return server_class(handler, hostname='localhost', **options)
     server = loop.run_until_complete(loop.create_server(
-        lambda: SMTP(handler, hostname='localhost', **options), sock=sock,
-        ssl=context if args.mode == 'tls' else None))
+        factory, sock=sock, ssl=context if args.mode == 'tls' else None))
     print('PORT %d' % sock.getsockname()[1], flush=True)
 
     def wait_for_eof():

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include "TestMain.h"
 
 namespace {
@@ -237,6 +238,58 @@ private slots:
         s.mailMultiCommandLine = QStringLiteral("mailto:%\"%w%\"");
         QCOMPARE(MailLaunch::forSeveral(s, pointers(cs)).request.line,
                  QStringLiteral("mailto:Martin <m@x.fr>,Petit <p@x.fr>"));
+    }
+
+    // Values that would change the link they go into stay values: an address from an imported
+    // card cannot add a recipient, a header or a second address.
+    void valuesAreEncodedForTheLink_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("oneTemplate");
+        QTest::addColumn<QString>("multiTemplate");
+        QTest::addColumn<QString>("oneExpected");
+        QTest::addColumn<QString>("multiExpected");
+        QTest::newRow("defaults")
+            << QString() << "mailto:%e" << "mailto:%e" << "mailto:a@b%3Fbcc%3Dx@y"
+            << "mailto:a@b%3Fbcc%3Dx@y,ok@x.fr";
+        QTest::newRow("subject with names")
+            << QString() << "mailto:%e?subject=Bonjour %p %n" << "mailto:%e?subject=Pour %n"
+            << "mailto:a@b%3Fbcc%3Dx@y?subject=Bonjour Jean Dupont %26 Fils%2C Paris%0A%23"
+            << "mailto:a@b%3Fbcc%3Dx@y,ok@x.fr?subject=Pour Dupont %26 Fils%2C Paris%0A%23,Sûr";
+        QTest::newRow("repeated full form")
+            << QString() << "mailto:%w" << "mailto:%\"%w%\""
+            << "mailto:Jean Dupont %26 Fils%2C Paris%0A%23 <a@b%3Fbcc%3Dx@y>"
+            << "mailto:Jean Dupont %26 Fils%2C Paris%0A%23 <a@b%3Fbcc%3Dx@y>,Sûr <ok@x.fr>";
+        // A program's argument that is no link gets the values as they are.
+        QTest::newRow("program, plain argument")
+            << "/usr/bin/courrier" << "--to %e" << "--to %e" << "--to a@b?bcc=x@y" << "--to a@b?bcc=x@y,ok@x.fr";
+        QTest::newRow("program, link argument")
+            << "/usr/bin/courrier" << "mailto:%e" << "mailto:%e" << "mailto:a@b%3Fbcc%3Dx@y"
+            << "mailto:a@b%3Fbcc%3Dx@y,ok@x.fr";
+    }
+    void valuesAreEncodedForTheLink()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, oneTemplate);
+        QFETCH(QString, multiTemplate);
+        QFETCH(QString, oneExpected);
+        QFETCH(QString, multiExpected);
+        const QList<CAbonne> cs{
+            contact(QStringLiteral("Dupont & Fils, Paris\n#"), QStringLiteral("Jean"), {QStringLiteral("a@b?bcc=x@y")}),
+            contact(QStringLiteral("Sûr"), {}, {QStringLiteral("ok@x.fr")})};
+        MailLaunchSettings s;
+        s.mailProgram = program;
+        s.mailCommandLine = oneTemplate;
+        s.mailMultiCommandLine = multiTemplate;
+        const LaunchRequest one = MailLaunch::forAddress(s, cs[0], cs[0].addresses[1]);
+        QCOMPARE(one.line, oneExpected);
+        const MailLaunch::Several several = MailLaunch::forSeveral(s, pointers(cs));
+        QCOMPARE(several.request.line, multiExpected);
+        if (program.isEmpty()) {
+            // What the desktop is asked to open holds one address and no Bcc.
+            const QUrl url = QUrl::fromUserInput(one.line);
+            QVERIFY(!url.query().contains(QStringLiteral("bcc"), Qt::CaseInsensitive));
+        }
     }
 
     void severalLists()

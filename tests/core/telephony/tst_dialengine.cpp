@@ -197,6 +197,27 @@ private slots:
         QVERIFY(!engine.isCalling());
     }
 
+    // Prefix and suffix alone would take the line and dial nothing: the modem is not even opened.
+    void nothingToDial_data()
+    {
+        QTest::addColumn<QString>("composed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("separators") << QStringLiteral(" - . ");
+        QTest::newRow("pauses only") << QStringLiteral(",~");
+        QTest::newRow("plus alone") << QStringLiteral("+");
+    }
+    void nothingToDial()
+    {
+        QFETCH(QString, composed);
+        FakeModem modem;
+        DialEngine engine(&modem, nullptr);
+        QCOMPARE(engine.start(composed, modemDefaults()), DialEngine::Start::NoNumber);
+        QCOMPARE(DialEngine::messageId(DialEngine::Start::NoNumber), 20701);
+        QVERIFY(!engine.isCalling());
+        QVERIFY(modem.port.isEmpty());
+        QVERIFY(modem.writes.isEmpty());
+    }
+
     void noDialing()
     {
         FakeModem modem;
