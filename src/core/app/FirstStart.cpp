@@ -45,20 +45,17 @@ QDateTime installTime(const SettingsStore& machine)
     return result.isValid() ? result : QDateTime();
 }
 
-bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now)
+bool check(SettingsStore& user, const SettingsStore& machine, const QDateTime& now)
 {
     const qint64 firstTimeUse = user.readInt(kSettings, QStringLiteral("FirstTimeUse"), 0);
     QDateTime installed = installTime(machine);
     if (!installed.isValid()) {
-        // Without an installer's stamp, only the user's very first start is a first start: when
-        // the stamp below cannot be written (a machine store the user has no right to change),
-        // every later start would otherwise wipe the column layouts again.
+        // Without an installer's stamp, each user's very first start is a first start. No stamp
+        // is written for the installer: a start writes nothing machine-wide, and a stamp of
+        // 1970 written by one user's start would deny every later user their first start.
         if (firstTimeUse != 0)
             return false;
         installed = now;
-        machine.writeString({}, QStringLiteral("InstallDate"), QStringLiteral("01-01-1970"));
-        machine.writeString({}, QStringLiteral("InstallTime"), QStringLiteral("00:00:00"));
-        machine.sync();
     }
     if (firstTimeUse >= installed.toSecsSinceEpoch())
         return false;
@@ -71,6 +68,14 @@ bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now)
     user.removeSection(kGfxLists);
     user.sync();
     return true;
+}
+
+void recordInstallation(SettingsStore& machine, const QString& folder, const QDateTime& now)
+{
+    recordAppDirectory(machine, folder);
+    machine.writeString({}, QStringLiteral("InstallDate"), now.toString(QStringLiteral("MM-dd-yyyy")));
+    machine.writeString({}, QStringLiteral("InstallTime"), now.toString(QStringLiteral("HH:mm:ss")));
+    machine.sync();
 }
 
 void recordAppDirectory(SettingsStore& machine, const QString& folder)

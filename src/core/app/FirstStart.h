@@ -15,12 +15,16 @@ QDateTime installTime(const SettingsStore& machine);
 
 // True on the first start after the latest installation. It then records "FirstTimeUse" = now
 // and removes the column layouts ("GfxLists" and its five sub-keys). When the machine store
-// lacks a usable install date, "01-01-1970" and "00:00:00" are written into it (writes the user
-// has no right to make are dropped) and the start counts as an installation now.
-bool check(SettingsStore& user, SettingsStore& machine, const QDateTime& now);
+// lacks a usable install date, the user's very first start (no "FirstTimeUse" yet) is the
+// first start. The machine store is only read: a start never writes machine-wide values.
+bool check(SettingsStore& user, const SettingsStore& machine, const QDateTime& now);
 
-// Every start records the program's folder (the data folder) as "AppDirectory", with a
-// trailing separator, in the machine store; a store the user cannot write is left as it is.
+// What an installation records in the machine store: the program's folder (see below) and the
+// installation's date and time, which make the next start of every user a first start.
+void recordInstallation(SettingsStore& machine, const QString& folder, const QDateTime& now);
+
+// The program's folder (the data folder) as "AppDirectory", with a trailing separator; a store
+// the user cannot write is left as it is.
 void recordAppDirectory(SettingsStore& machine, const QString& folder);
 
 } // namespace FirstStart

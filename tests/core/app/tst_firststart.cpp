@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
@@ -29,7 +30,7 @@ class TestFirstStart : public QObject
 {
     Q_OBJECT
 private slots:
-    void appDirectoryWrittenAtEveryStart()
+    void appDirectoryWrittenWithATrailingSeparator()
     {
         QTemporaryDir dir;
         SettingsStore machine(dir.filePath(QStringLiteral("machine.ini")));
@@ -37,6 +38,24 @@ private slots:
         QCOMPARE(machine.readString({}, QStringLiteral("AppDirectory")), QStringLiteral("/usr/share/zorvik/"));
         FirstStart::recordAppDirectory(machine, QStringLiteral("/opt/zorvik/"));
         QCOMPARE(machine.readString({}, QStringLiteral("AppDirectory")), QStringLiteral("/opt/zorvik/"));
+    }
+
+    // The installation's record makes the next start of each user a first start, once.
+    void installationRecord()
+    {
+        QTemporaryDir dir;
+        SettingsStore machine(dir.filePath(QStringLiteral("machine.ini")));
+        const QDateTime installed = at(2026, 3, 10, 8);
+        FirstStart::recordInstallation(machine, QStringLiteral("/usr/share/zorvik"), installed);
+        QCOMPARE(machine.readString({}, QStringLiteral("AppDirectory")), QStringLiteral("/usr/share/zorvik/"));
+        QCOMPARE(machine.readString({}, QStringLiteral("InstallDate")), QStringLiteral("03-10-2026"));
+        QCOMPARE(machine.readString({}, QStringLiteral("InstallTime")), QStringLiteral("08:00:00"));
+        QCOMPARE(FirstStart::installTime(machine), installed);
+        for (const char* name : {"anne.ini", "paul.ini"}) {
+            SettingsStore user(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(FirstStart::check(user, machine, installed.addDays(1)));
+            QVERIFY(!FirstStart::check(user, machine, installed.addDays(2)));
+        }
     }
 
     void machineWithoutInstallDate()
@@ -49,8 +68,9 @@ private slots:
         const QDateTime now = at(2026, 12, 15);
 
         QVERIFY(FirstStart::check(user, machine, now));
-        QCOMPARE(machine.readString({}, QStringLiteral("InstallDate")), QStringLiteral("01-01-1970"));
-        QCOMPARE(machine.readString({}, QStringLiteral("InstallTime")), QStringLiteral("00:00:00"));
+        // A start writes nothing machine-wide.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("machine.ini"))));
+        QVERIFY(!FirstStart::installTime(machine).isValid());
         QCOMPARE(user.readInt(kSettings, QStringLiteral("FirstTimeUse")), int(now.toSecsSinceEpoch()));
         QVERIFY(!user.hasSection(QStringLiteral("GfxLists")));
         QVERIFY(user.subSections(QString()).contains(kSettings));
@@ -62,6 +82,11 @@ private slots:
         QVERIFY(!FirstStart::check(user, machine, now.addSecs(60)));
         QVERIFY(user.hasSection(QStringLiteral("GfxLists/AbonneList")));
         QCOMPARE(user.readInt(kSettings, QStringLiteral("FirstTimeUse")), int(now.toSecsSinceEpoch()));
+
+        // Another user of the same machine has a first start of their own.
+        SettingsStore other(dir.filePath(QStringLiteral("other.ini")));
+        QVERIFY(FirstStart::check(other, machine, now.addDays(3)));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("machine.ini"))));
     }
 
     void machineStoreThatCannotBeWritten()
