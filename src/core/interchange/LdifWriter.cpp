@@ -1,10 +1,10 @@
 #include "interchange/LdifWriter.h"
 
 #include "data/ContactDocument.h"
+#include "data/SafeSave.h"
 #include "text/Cp1252.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -82,13 +82,7 @@ QByteArray LdifWriter::write(const ContactDocument& document, const QList<int>& 
 
 int LdifWriter::save(const QString& path, const ContactDocument& document, const QList<int>& contactIndices, bool utf8)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1090;
-    const QByteArray bytes = write(document, contactIndices, utf8);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return 1090;
-    return 0;
+    return SafeSave::save(path, write(document, contactIndices, utf8)) == SafeSave::Status::Ok ? 0 : 1090;
 }
 
 QString LdifWriter::withExtension(const QString& path)
