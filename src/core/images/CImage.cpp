@@ -2,6 +2,7 @@
 
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
+#include "data/SafeSave.h"
 #include "images/BmpCodec.h"
 #include "images/DecodedImage.h"
 #include "images/DibView.h"
@@ -11,7 +12,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QtEndian>
@@ -128,15 +128,14 @@ bool CImage::SaveFile(const QString& path, int format, int option)
         return false;
     // Written beside the target and renamed over it only when complete: a refused kind or a
     // full disk leaves no partial file, and an existing file is not lost.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeSave file(path);
+    if (!file.open())
         return false;
-    ImageWriteBuffer writer(&file);
+    ImageWriteBuffer writer(&file.device());
     bool ok = ImageCodecs::encode(*this, format, option, writer);
     ok = writer.flush() && ok;
     if (!ok) {
-        file.cancelWriting();
+        file.cancel();
         return false;
     }
     if (!file.commit())

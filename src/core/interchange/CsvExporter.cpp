@@ -1,10 +1,10 @@
 #include "interchange/CsvExporter.h"
 
 #include "data/ContactDocument.h"
+#include "data/SafeSave.h"
 #include "interchange/CsvText.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -59,12 +59,7 @@ int CsvExporter::save(const QString& path, const ContactDocument& document, cons
 
 int CsvExporter::saveBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1139;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return 1139;
-    return 0;
+    return SafeSave::save(path, bytes) == SafeSave::Status::Ok ? 0 : 1139;
 }
 
 QString CsvExporter::withExtension(const QString& path)

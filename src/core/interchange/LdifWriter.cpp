@@ -1,12 +1,12 @@
 #include "interchange/LdifWriter.h"
 
 #include "data/ContactDocument.h"
+#include "data/SafeSave.h"
 #include "interchange/Base64Text.h"
 #include "interchange/PostalAddress.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -336,13 +336,7 @@ QByteArray LdifWriter::write(const ContactDocument& document, const QList<int>& 
 int LdifWriter::save(const QString& path, const ContactDocument& document, const QList<int>& contactIndices,
                      const Options& options)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1090;
-    const QByteArray bytes = write(document, contactIndices, options);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return 1090;
-    return 0;
+    return SafeSave::save(path, write(document, contactIndices, options)) == SafeSave::Status::Ok ? 0 : 1090;
 }
 
 int LdifWriter::save(const QString& path, const ContactDocument& document, const QList<int>& contactIndices, bool)

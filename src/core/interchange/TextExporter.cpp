@@ -1,11 +1,11 @@
 #include "interchange/TextExporter.h"
 
 #include "data/ContactDocument.h"
+#include "data/SafeSave.h"
 #include "interchange/RtfPlainText.h"
 #include "text/Cp1252.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -141,13 +141,7 @@ QByteArray TextExporter::write(const ContactDocument& document, const QList<int>
 
 int TextExporter::save(const QString& path, const ContactDocument& document, const QList<int>& contactIndices) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1139;
-    const QByteArray bytes = write(document, contactIndices);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return 1139;
-    return 0;
+    return SafeSave::save(path, write(document, contactIndices)) == SafeSave::Status::Ok ? 0 : 1139;
 }
 
 QString TextExporter::withExtension(const QString& path)

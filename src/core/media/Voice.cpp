@@ -1,7 +1,8 @@
 #include "media/Voice.h"
 
+#include "data/SafeSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace Voice {
 
@@ -43,12 +44,7 @@ std::optional<QByteArray> load(const QString& path)
 
 bool save(const QString& path, const QByteArray& voice)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(voice) != voice.size())
-        return false;
-    return file.commit();
+    return SafeSave::save(path, voice) == SafeSave::Status::Ok;
 }
 
 } // namespace Voice

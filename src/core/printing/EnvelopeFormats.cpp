@@ -6,10 +6,10 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/Collation.h"
+#include "data/SafeSave.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 EnvelopeFormats::Result EnvelopeFormats::load(const QString& path)
 {
@@ -54,13 +54,9 @@ QByteArray EnvelopeFormats::write() const
 
 EnvelopeFormats::Result EnvelopeFormats::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    if (path.isEmpty())
         return Result::CannotWrite;
-    const QByteArray bytes = write();
-    if (file.write(bytes) != bytes.size())
-        return Result::CannotWrite;
-    return file.commit() ? Result::Ok : Result::CannotWrite;
+    return SafeSave::save(path, write()) == SafeSave::Status::Ok ? Result::Ok : Result::CannotWrite;
 }
 
 QStringList EnvelopeFormats::names() const

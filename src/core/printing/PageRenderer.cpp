@@ -1,5 +1,6 @@
 #include "printing/PageRenderer.h"
 
+#include "data/SafeSave.h"
 #include "printing/PrintedRichText.h"
 #include "printing/TextMeasurer.h"
 
@@ -7,7 +8,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -96,27 +96,28 @@ bool render(const PrintLayout& layout, QPagedPaintDevice& device, const IconPain
 bool writePdf(const PrintLayout& layout, const QString& path, const QPageLayout& pageLayout,
               QString* error, const IconPainter& icons)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    SafeSave file(path);
+    if (!file.open()) {
         if (error)
             *error = file.errorString();
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        // The writer does not look at what its writes return; the save does, at commit.
+        QPdfWriter writer(&file.device());
         writer.setCreator(QStringLiteral("Zorvik"));
         writer.setTitle(layout.jobName);
         writer.setResolution(1200);
         if (!writer.setPageLayout(pageLayout)) {
             if (error)
                 *error = QStringLiteral("invalid page layout");
-            file.cancelWriting();
+            file.cancel();
             return false;
         }
         if (!render(layout, writer, icons)) {
             if (error)
                 *error = QStringLiteral("cannot paint the PDF");
-            file.cancelWriting();
+            file.cancel();
             return false;
         }
     }

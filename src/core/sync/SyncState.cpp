@@ -1,5 +1,7 @@
 #include "sync/SyncState.h"
 
+#include "data/SafeSave.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -88,19 +89,7 @@ bool SyncState::save(const QString& path, QString* errorText) const
                            {QStringLiteral("syncToken"), syncToken},
                            {QStringLiteral("entries"), list}};
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeSave::save(path, QJsonDocument(root).toJson(QJsonDocument::Compact), errorText) == SafeSave::Status::Ok;
 }
 
 QString SyncState::pathFor(const QString& settingsFile, const QString& contactFile)

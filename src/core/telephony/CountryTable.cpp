@@ -3,11 +3,11 @@
 #include "app/StringTable.h"
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
+#include "data/SafeSave.h"
 #include "text/IniFile.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -77,13 +77,9 @@ QByteArray CountryTable::write() const
 CountryTable::Result CountryTable::save(const QString& path) const
 {
     // A temporary file renamed over the old one: a failed save keeps the previous table on disk.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    if (path.isEmpty())
         return Result::CannotWrite;
-    const QByteArray bytes = write();
-    if (file.write(bytes) != bytes.size())
-        return Result::CannotWrite;
-    return file.commit() ? Result::Ok : Result::CannotWrite;
+    return SafeSave::save(path, write()) == SafeSave::Status::Ok ? Result::Ok : Result::CannotWrite;
 }
 
 int CountryTable::FindCountry(qint32 id) const

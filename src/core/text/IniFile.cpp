@@ -1,10 +1,10 @@
 #include "text/IniFile.h"
 
+#include "data/SafeSave.h"
 #include "text/Cp1252.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -90,11 +90,7 @@ QByteArray IniFile::serialize() const
 
 bool IniFile::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(serialize());
-    return file.commit();
+    return SafeSave::save(path, serialize()) == SafeSave::Status::Ok;
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const

@@ -10,6 +10,7 @@
 #include "common/ModalGuard.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
+#include "data/SafeSave.h"
 #include "interchange/CExportCartesVisiteDlg.h"
 #include "interchange/CFormatTexteDlg.h"
 #include "interchange/CsvExporter.h"
@@ -30,7 +31,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace InterchangeFeature {
 
@@ -161,8 +161,7 @@ bool exportOneCardFile(CommandHost& host, const QList<int>& selected, const Vcar
         notify(parent, StringTable::text(21358), MessageBoxes::Icon::Warning);
         return true;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (SafeSave::save(path, bytes) != SafeSave::Status::Ok) {
         host.prompts().showMessage(1084, Icon::Warning);
         return false;
     }
