@@ -20,13 +20,63 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// "zorvik --help" answers on the terminal before any window or display is needed.
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0
+            || std::strcmp(argv[i], "-help") == 0)
+            return true;
+    }
+    return false;
+}
+
+void printUsage()
+{
+    const QString settings = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                 .filePath(QStringLiteral("Nordalune Software System/Zorvik.conf"));
+    const QString text = QStringLiteral(
+        "Utilisation : zorvik [FICHIER.zka [/p]]\n"
+        "              zorvik -AUTORUN\n"
+        "              zorvik tel:NUMÉRO\n"
+        "\n"
+        "Gestionnaire de contacts et d'annuaire. Sans argument, la fenêtre s'ouvre sur un nouveau\n"
+        "fichier (ou sur le dernier fichier ouvert, selon les préférences).\n"
+        "\n"
+        "  FICHIER.zka        ouvre le fichier de contacts\n"
+        "  FICHIER.zka /p     vérifie les alarmes du fichier (aussi -p) : la fenêtre ne s'ouvre\n"
+        "                     que si quelque chose est dû\n"
+        "  -AUTORUN           vérifie chaque fichier de la liste « Vérification des alarmes au\n"
+        "                     démarrage » (menu Outils) puis se termine sans fenêtre (aussi /AUTORUN)\n"
+        "  tel:NUMÉRO         appelle le numéro, dans la fenêtre déjà ouverte s'il y en a une\n"
+        "  -h, --help         affiche cette aide\n"
+        "\n"
+        "Les options de Qt (-platform, -style, -reverse...) sont acceptées aussi.\n"
+        "Réglages : %1\n"
+        "Sans fenêtre, pour les scripts : zorvik-cli --help. Manuel : man zorvik.\n")
+                             .arg(settings);
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (asksForHelp(argc, argv)) {
+        printUsage();
+        return 0;
+    }
     LargeBlock::reserveRoomyHeaps();
     // The file named on the command line is read on another core while the program starts and
     // builds its window. The options of Qt itself are still among the arguments here; a name
