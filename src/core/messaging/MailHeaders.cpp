@@ -1,7 +1,10 @@
 #include "messaging/MailHeaders.h"
 
+#include "text/WholeFile.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
@@ -29,7 +32,11 @@ QString oneLine(const QString& text)
 }
 
 // UTF-8 encoded words of at most 75 characters, each holding whole characters, on lines of at
-// most 78; the first line already holds `used` characters (the header's name, say).
+// most 78; the first line already holds `used` characters (the header's name, say). Words of
+// the text are kept whole inside one encoded word where it can hold them, so that a reader that
+// shows the encoded words apart (or a line cut between them) never cuts a name in the middle;
+// the space after a word stays in its encoded word, since the blanks between encoded words are
+// not part of the text.
 QByteArray encodedWords(const QString& text, qsizetype used = 1)
 {
     auto bytesFor = [](qsizetype taken) { return qMin<qsizetype>(45, qMax<qsizetype>(3, (78 - taken - 12) / 4 * 3)); };
@@ -45,18 +52,52 @@ QByteArray encodedWords(const QString& text, qsizetype used = 1)
         chunk.clear();
         maxBytes = bytesFor(1);
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            length = 2;
-        const QByteArray bytes = text.mid(i, length).toUtf8();
-        if (chunk.size() + bytes.size() > maxBytes)
+    // One character at a time, a surrogate pair counting as one.
+    auto addCharacters = [&](const QString& piece) {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            qsizetype length = 1;
+            if (piece[i].isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate())
+                length = 2;
+            const QByteArray bytes = piece.mid(i, length).toUtf8();
+            if (chunk.size() + bytes.size() > maxBytes)
+                flush();
+            chunk += bytes;
+            i += length - 1;
+        }
+    };
+    qsizetype start = 0;
+    while (start < text.size()) {
+        // A word and the blanks after it.
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u' ')
+            ++end;
+        while (end < text.size() && text[end] == u' ')
+            ++end;
+        const QString word = text.mid(start, end - start);
+        const qsizetype size = word.toUtf8().size();
+        if (chunk.size() + size > maxBytes)
             flush();
-        chunk += bytes;
-        i += length - 1;
+        if (size <= maxBytes)
+            chunk += word.toUtf8();
+        else
+            addCharacters(word); // longer than an encoded word can hold: cut between characters
+        start = end;
     }
     flush();
     return result;
+}
+
+// A text file whose bytes are all UTF-8 (ASCII included). A file too large to check is not
+// given a charset it may not have.
+bool isUtf8Text(const QString& path)
+{
+    constexpr qint64 MaxChecked = 16 * 1024 * 1024;
+    const WholeFile::Result file = WholeFile::read(path, MaxChecked);
+    if (!file.ok())
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(file.bytes);
+    return !utf8.hasError();
 }
 
 bool needsQuoting(const QString& name)
@@ -168,7 +209,11 @@ QByteArray attachmentContentType(const QString& path)
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     const QString name = oneLine(QFileInfo(path).fileName());
     const QByteArray encodedName = isPlainAscii(name) ? quoted(name).toLatin1() : '"' + encodedWords(name) + '"';
-    return (type.isEmpty() ? QByteArray("application/octet-stream") : type.toLatin1()) + "; name=" + encodedName;
+    QByteArray value = type.isEmpty() ? QByteArray("application/octet-stream") : type.toLatin1();
+    // Without a charset a text is read as US-ASCII, and its accented letters come out wrong.
+    if (type.startsWith(u"text/") && isUtf8Text(path))
+        value += "; charset=utf-8";
+    return value + "; name=" + encodedName;
 }
 
 QByteArray date(const QDateTime& when)

@@ -6,6 +6,7 @@
 #include "common/ModalGuard.h"
 #include "data/ContactDocument.h"
 #include "messaging/MailingJob.h"
+#include "messaging/MailingRecord.h"
 #include "messaging/MailTransport.h"
 #include "messaging/SmtpTransport.h"
 #include "secrets/SecretStore.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -332,9 +334,11 @@ CMailingElectroniqueDlg::CMailingElectroniqueDlg(const ContactDocument& document
 
 CMailingElectroniqueDlg::~CMailingElectroniqueDlg()
 {
-    // A message on its way is finished before the dialog goes: the transport is not cut mid-message.
-    if (m_job)
+    // A message still on its way is given up before the dialog goes.
+    if (m_job) {
+        m_job->abort();
         m_job->wait();
+    }
 }
 
 bool CMailingElectroniqueDlg::isSending() const
@@ -514,9 +518,6 @@ void CMailingElectroniqueDlg::send()
         return;
     }
     transport.write(m_settings);
-    QString password;
-    if (transport.needsPassword() && !m_passwordSource(transport, password))
-        return;
 
     MailMessage model;
     model.subject = m_subject->text();
@@ -524,11 +525,39 @@ void CMailingElectroniqueDlg::send()
     model.receiptRequested = m_receipt->isChecked();
     for (int i = 0; i < m_attachments->count(); ++i)
         model.attachments.append(m_attachments->item(i)->text());
-    const QList<MailMessage> messages =
-        MailingPlan::messages(model, recipientsOf(m_recipients), recipientsOf(m_every), m_packet->value());
+
+    // Who already has this mailing, from an earlier run that was cut short or refused.
+    auto record = std::make_shared<MailingRecord>();
+    QString recordError;
+    if (!MailingRecord::open(MailingRecord::folderFor(m_settings), model, *record, recordError)) {
+        showRecordError(recordError);
+        return;
+    }
+    const QList<MailRecipient> recipients = recipientsOf(m_recipients);
+    const qsizetype already = record->received(recipients).size();
+    if (already > 0) {
+        const QString when = QLocale().toString(record->firstSent().toLocalTime(), QLocale::ShortFormat);
+        const qsizetype pending = record->notReceived(recipients).size();
+        if (pending == 0) {
+            MessageBoxes::Box box = MessageBoxes::numbered(20250, MessageBoxes::Icon::Information);
+            box.text = box.text.arg(when);
+            MessageBoxes::exec(this, box);
+            return;
+        }
+        MessageBoxes::Box question =
+            MessageBoxes::numbered(20249, MessageBoxes::Icon::Question, MessageBoxes::Buttons::YesNo);
+        question.text = question.text.arg(when).arg(already).arg(recipients.size()).arg(pending);
+        if (MessageBoxes::exec(this, question) != MessageBoxes::Button::Yes)
+            return;
+    }
+
+    QString password;
+    if (transport.needsPassword() && !m_passwordSource(transport, password))
+        return;
 
     delete m_job;
-    m_job = new MailingJob(std::shared_ptr<MailTransport>(transport.create(password)), messages, this);
+    m_job = new MailingJob(std::shared_ptr<MailTransport>(transport.create(password)), model, recipients,
+                           recipientsOf(m_every), m_packet->value(), record, this);
     connect(m_job, &MailingJob::messageDone, this,
             [this](bool accepted, const QString& error) { messageDone(accepted, error); });
     setSending(true);
@@ -536,8 +565,16 @@ void CMailingElectroniqueDlg::send()
     m_job->sendNext();
 }
 
+void CMailingElectroniqueDlg::showRecordError(const QString& reason)
+{
+    MessageBoxes::Box box = MessageBoxes::numbered(20251, MessageBoxes::Icon::Warning);
+    box.text = box.text.arg(reason);
+    MessageBoxes::exec(this, box);
+}
+
 void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
 {
+    const MailDelivery& delivery = m_job->lastDelivery();
     if (accepted && !m_typedPasswordKey.isEmpty()) {
         // Kept only once the server has taken it: a mistyped password is never stored.
         SecretStore::writeAsync(SecretStore::defaultService(), m_typedPasswordKey, m_typedPassword, this,
@@ -545,7 +582,7 @@ void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
         m_typedPasswordKey.clear();
         m_typedPassword.clear();
     }
-    if (!accepted && SmtpTransport::isLoginRefusal(error)) {
+    if (!accepted && delivery.failure == MailDelivery::Failure::Login) {
         // A stored password the server now refuses is stale: the next mailing asks again.
         if (!m_storedPasswordKey.isEmpty())
             SecretStore::removeAsync(SecretStore::defaultService(), m_storedPasswordKey, this,
@@ -554,13 +591,22 @@ void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
         m_typedPasswordKey.clear();
         m_typedPassword.clear();
     }
-    if (!accepted) {
-        MessageBoxes::warn(this, 1162);
+    showProgress();
+    if (!m_job->recordError().isEmpty()) {
+        // Going on without the record could send the same message twice on the next run.
+        showRecordError(m_job->recordError());
         setSending(false);
         return;
     }
-    showProgress();
-    if (m_sending && m_pauseRequested) {
+    if (!accepted && delivery.failure != MailDelivery::Failure::Cancelled) {
+        // What went wrong, in the server's words where it gave some.
+        MessageBoxes::Box box = MessageBoxes::numbered(1162, MessageBoxes::Icon::Warning);
+        box.text += QStringLiteral("\n\n") + error + refusedList();
+        MessageBoxes::exec(this, box);
+        setSending(false);
+        return;
+    }
+    if (m_sending && m_pauseRequested && accepted) {
         unsetCursor();
         const MessageBoxes::Box question =
             MessageBoxes::numbered(1166, MessageBoxes::Icon::None, MessageBoxes::Buttons::OkCancel);
@@ -570,9 +616,19 @@ void CMailingElectroniqueDlg::messageDone(bool accepted, const QString& error)
             setCursor(Qt::BusyCursor);
     }
     m_pauseRequested = false;
-    if (m_sending && m_job->sendNext())
+    if (m_sending && accepted && m_job->sendNext())
         return;
     finish();
+}
+
+QString CMailingElectroniqueDlg::refusedList() const
+{
+    if (!m_job || m_job->refused().isEmpty())
+        return {};
+    QString list = QStringLiteral("\n\n") + text(20248);
+    for (const RefusedRecipient& r : m_job->refused())
+        list += QStringLiteral("\n") + r.address + QStringLiteral(" : ") + r.reason;
+    return list;
 }
 
 void CMailingElectroniqueDlg::showProgress()
@@ -586,7 +642,7 @@ void CMailingElectroniqueDlg::showProgress()
 void CMailingElectroniqueDlg::finish()
 {
     MessageBoxes::Box done = MessageBoxes::numbered(1163, MessageBoxes::Icon::Information);
-    done.text = withNumbers(done.text, {messagesSent()});
+    done.text = withNumbers(done.text, {messagesSent()}) + refusedList();
     MessageBoxes::exec(this, done);
     setSending(false);
 }
@@ -613,9 +669,12 @@ void CMailingElectroniqueDlg::setSending(bool sending)
 
 void CMailingElectroniqueDlg::reject()
 {
-    // While sending, "Annuler" (and Escape, and the window's close box) stop after the current message.
+    // While sending, "Annuler" (and Escape, and the window's close box) stop the mailing at once,
+    // the message on its way included: a server that does not answer holds nothing up.
     if (m_sending) {
         m_sending = false;
+        if (m_job && m_job->busy())
+            m_job->abort();
         return;
     }
     if (m_job && m_job->busy())

@@ -26,7 +26,9 @@ class SettingsStore;
 
 // The electronic mailing: the same message to many contacts' e-mail addresses, in packets of
 // recipients, through the transport chosen in the "Envoi" group. The transport works on a
-// worker thread; "Pause" and "Annuler" act between two messages.
+// worker thread; "Pause" acts between two messages, "Annuler" at once. Who has received the
+// mailing is recorded beside the settings, and a new run of the same mailing offers to go on
+// with those who have not.
 class CMailingElectroniqueDlg : public QDialog
 {
     Q_OBJECT
@@ -68,6 +70,9 @@ private:
     QList<MailRecipient> recipientsOf(const QListWidget* list) const;
     void send();
     void messageDone(bool accepted, const QString& error);
+    void showRecordError(const QString& reason);
+    // The recipients refused so far, as lines to add to a message.
+    QString refusedList() const;
     void setSending(bool sending);
     void showProgress();
     void finish();

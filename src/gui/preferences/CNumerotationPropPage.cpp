@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kShortText = 16;
+// A device path such as /dev/serial/by-id/usb-…-if00-port0 names a modem for good: it must fit whole.
+constexpr int kDevicePath = 1024;
 
 QLineEdit* limitedEdit(QWidget* parent, int maxLength)
 {
@@ -27,13 +29,13 @@ QLineEdit* limitedEdit(QWidget* parent, int maxLength)
     return edit;
 }
 
-QComboBox* editableList(QWidget* parent, const QStringList& items)
+QComboBox* editableList(QWidget* parent, const QStringList& items, int maxLength = kShortText)
 {
     auto* list = new QComboBox(parent);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(items);
-    list->lineEdit()->setMaxLength(kShortText);
+    list->lineEdit()->setMaxLength(maxLength);
     return list;
 }
 
@@ -63,7 +65,7 @@ CNumerotationPropPage::CNumerotationPropPage(SettingsStore& settings, QWidget* p
     m_cancel = limitedEdit(this, kShortText);
     m_pause = limitedEdit(this, kShortText);
     m_wait = limitedEdit(this, 0);
-    m_port = editableList(this, SerialModemPort::portChoices());
+    m_port = editableList(this, SerialModemPort::portChoices(), kDevicePath);
     m_speed =
         editableList(this, {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"),
                             QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +50,9 @@ CAppelTelephoniqueDlg::CAppelTelephoniqueDlg(const CallRequest& request, const C
     m_numbering = new QComboBox(this);
     m_composed = new QLineEdit(this);
     m_composed->setReadOnly(true);
+    m_extension = new QLineEdit(this);
+    m_extension->setObjectName(QStringLiteral("extension"));
+    m_extension->setReadOnly(true);
     SubItemCombos::fillCountries(m_country, &countries, request.countryId);
     SubItemCombos::fillNumberingRules(m_numbering);
     SubItemCombos::select(m_numbering, request.rule);
@@ -65,6 +69,13 @@ CAppelTelephoniqueDlg::CAppelTelephoniqueDlg(const CallRequest& request, const C
     addRow(2, StringTable::text(20713), m_number);
     addRow(3, StringTable::text(20714), m_numbering);
     addRow(4, StringTable::text(20715), m_composed);
+    m_extensionLabel = new QLabel(StringTable::text(20702), this);
+    m_extensionLabel->setBuddy(m_extension);
+    fields->addWidget(m_extensionLabel, 5, 0);
+    fields->addWidget(m_extension, 5, 1);
+    m_extension->setText(request.extension);
+    m_extensionLabel->setVisible(!request.extension.isEmpty());
+    m_extension->setVisible(!request.extension.isEmpty());
 
     m_animation = new QProgressBar(this);
     m_animation->setRange(0, 0); // turns on its own while the call runs
@@ -132,9 +143,39 @@ void CAppelTelephoniqueDlg::recompose()
 {
     if (isCalling())
         return;
-    m_composed->setText(NumberComposer::ComposeNumber(m_number->text(), m_zone->text(),
-                                                      SubItemCombos::countryId(m_country),
-                                                      SubItemCombos::value(m_numbering), m_countries, m_settings));
+    QString composed = NumberComposer::ComposeNumber(m_number->text(), m_zone->text(), SubItemCombos::countryId(m_country),
+                                                     SubItemCombos::value(m_numbering), m_countries, m_settings);
+    // The extension goes after a pause, once the line is through; shown as it is dialled.
+    if (!m_extension->text().isEmpty() && DialEngine::hasSomethingToDial(composed))
+        composed += u',' + m_extension->text();
+    m_composed->setText(composed);
+}
+
+void CAppelTelephoniqueDlg::fill(const CallRequest& request)
+{
+    const QSignalBlocker blockCountry(m_country);
+    const QSignalBlocker blockZone(m_zone);
+    const QSignalBlocker blockNumber(m_number);
+    const QSignalBlocker blockRule(m_numbering);
+    SubItemCombos::fillCountries(m_country, &m_countries, request.countryId);
+    m_zone->setText(request.zone);
+    m_number->setText(request.number);
+    SubItemCombos::select(m_numbering, request.rule);
+    m_extension->setText(request.extension);
+    m_extensionLabel->setVisible(!request.extension.isEmpty());
+    m_extension->setVisible(!request.extension.isEmpty());
+    recompose();
+}
+
+void CAppelTelephoniqueDlg::takeRequest(const CallRequest& request)
+{
+    // The dialog stays for the new number: it no longer closes when its call ends.
+    m_request.manual = true;
+    if (isCalling()) {
+        m_waiting = request;
+        return;
+    }
+    fill(request);
 }
 
 void CAppelTelephoniqueDlg::showEvent(QShowEvent* event)
@@ -183,6 +224,8 @@ void CAppelTelephoniqueDlg::setCalling(bool calling)
 void CAppelTelephoniqueDlg::onFinished()
 {
     setCalling(false);
+    if (m_waiting)
+        fill(*std::exchange(m_waiting, std::nullopt));
     recompose();
     if (!m_request.manual)
         QDialog::accept();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class CountryTable;
 class ModemPort;
@@ -23,6 +24,7 @@ struct CallRequest
     QString zone;
     qint32 countryId = 0;
     int rule = 0;
+    QString extension; // dialled after a pause once the number is through (a `tel:` link's ";ext=")
 };
 
 // Where the dialog dials: a real modem and sound card by default, fakes or a pseudo-terminal
@@ -46,6 +48,9 @@ public:
 
     QString composedNumber() const;
     bool isCalling() const;
+    // Another phone to call in this dialog (a `tel:` link that arrived while it is open): its
+    // fields take the new number at once, or when the call in progress ends.
+    void takeRequest(const CallRequest& request);
     // The session ticks on its own 50 ms timer; tests tick it themselves.
     DialSession& session() { return *m_session; }
 
@@ -56,6 +61,7 @@ public:
     QPushButton* callButton() const { return m_call; }
     QPushButton* cancelButton() const { return m_cancel; }
     QLineEdit* countdownField() const { return m_countdown; }
+    QLineEdit* extensionField() const { return m_extension; }
 
 public slots:
     void startCall();
@@ -67,6 +73,7 @@ protected:
 
 private:
     void recompose();
+    void fill(const CallRequest& request);
     void setCalling(bool calling);
     void onFinished();
 
@@ -78,12 +85,15 @@ private:
     std::unique_ptr<DialSession> m_session;
     int m_device = 2;
     bool m_startedOnce = false;
+    std::optional<CallRequest> m_waiting; // arrived during a call
 
     QComboBox* m_country;
     QLineEdit* m_zone;
     QLineEdit* m_number;
     QComboBox* m_numbering;
     QLineEdit* m_composed;
+    QLabel* m_extensionLabel;
+    QLineEdit* m_extension;
     QPushButton* m_call;
     QPushButton* m_cancel;
     QProgressBar* m_animation;

@@ -15,23 +15,27 @@
 #include "telephony/CountryEditing.h"
 #include "telephony/CountryTable.h"
 #include "telephony/TelLink.h"
+#include "telephony/TelLinkChannel.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
 constexpr int kInvalidTelLinkText = 20700;
-// A link longer than this is no phone number: what a peer sends is cut there.
-constexpr qint64 kMaxLinkBytes = 1024;
 constexpr int kForwardTimeoutMs = 1000;
 
 QString g_pendingLink;
+// The call dialog on screen, whichever command opened it: a link that arrives meanwhile goes
+// to it instead of opening a second dialog on the same line.
+QPointer<CAppelTelephoniqueDlg> g_openCall;
 
-QString serverName()
+void runCallDialog(CAppelTelephoniqueDlg& dialog)
 {
-    return QStringLiteral("zorvik-tel-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
+    const QPointer<CAppelTelephoniqueDlg> previous = g_openCall;
+    g_openCall = &dialog;
+    ModalGuard::exec(dialog);
+    g_openCall = previous;
 }
 
 void call(CommandHost& host)
@@ -57,13 +61,13 @@ void call(CommandHost& host)
     request.countryId = phone.countryId;
     request.rule = phone.numberingRule;
     CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
-    ModalGuard::exec(dialog);
+    runCallDialog(dialog);
 }
 
 void manualCall(CommandHost& host, const CallRequest& request)
 {
     CAppelTelephoniqueDlg dialog(request, host.countries(), host.settings(), host.dialogParent());
-    ModalGuard::exec(dialog);
+    runCallDialog(dialog);
 }
 
 CallRequest manualRequest(const SettingsStore& settings)
@@ -115,32 +119,28 @@ void openTelLink(CommandHost& host, const QString& uri)
     request.zone = link.zone;
     request.countryId = link.countryId;
     request.rule = link.rule;
+    request.extension = link.extension;
+    if (g_openCall) {
+        g_openCall->takeRequest(request);
+        g_openCall->raise();
+        g_openCall->activateWindow();
+        return;
+    }
     manualCall(host, request);
 }
 
 // Listens for the links that later starts of the program hand over, so that one window serves
-// them all. Only the user's own processes may connect.
+// them all; only starts from the same user, session and display reach it.
 void listenForTelLinks(CommandHost& host)
 {
-    auto* server = new QLocalServer(host.dialogParent());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(serverName())) {
-        // A socket left by a copy that crashed: nobody answers on it any more.
-        QLocalServer::removeServer(serverName());
-        server->listen(serverName());
+    auto* channel = new TelLinkChannel(host.dialogParent());
+    if (!channel->listen()) {
+        delete channel; // no private runtime folder, or another copy serves this session
+        return;
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, &host] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &host] {
-                if (!socket->canReadLine() && socket->bytesAvailable() < kMaxLinkBytes)
-                    return;
-                const QString uri = QString::fromUtf8(socket->readLine(kMaxLinkBytes)).trimmed();
-                socket->disconnectFromServer();
-                QMetaObject::invokeMethod(
-                    host.dialogParent(), [&host, uri] { openTelLink(host, uri); }, Qt::QueuedConnection);
-            });
-        }
+    QObject::connect(channel, &TelLinkChannel::linkReceived, channel, [&host](const QString& uri) {
+        QMetaObject::invokeMethod(
+            host.dialogParent(), [&host, uri] { openTelLink(host, uri); }, Qt::QueuedConnection);
     });
 }
 
@@ -159,13 +159,8 @@ QString takeTelLink(QStringList& arguments)
 
 bool forwardOrKeepTelLink(const QString& uri)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (socket.waitForConnected(kForwardTimeoutMs)) {
-        socket.write(uri.left(kMaxLinkBytes / 4).toUtf8() + '\n');
-        if (socket.waitForBytesWritten(kForwardTimeoutMs))
-            return true;
-    }
+    if (TelLinkChannel::forward(uri, kForwardTimeoutMs))
+        return true;
     g_pendingLink = uri;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "smtpserver_helper.h"
 
+#include "messaging/MailHeaders.h"
 #include "messaging/MailProgramTransport.h"
 #include "messaging/MailingJob.h"
 #include "messaging/MailingPlan.h"
@@ -227,6 +228,67 @@ private slots:
         QVERIFY(!transport.send(m, error));
         QVERIFY(error.contains(address));
         QCOMPARE(server.count(), 0);
+    }
+
+    // A name cut into several encoded words is cut between words, the space kept at the end of
+    // the first: a reader that shows the encoded words apart never shows "Bes" and "ançon".
+    void encodedWordsKeepWordsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("town") << QStringLiteral("Office de tourisme de Besançon et de Franche-Comté");
+        QTest::newRow("many short words") << QStringLiteral("Élise à Noël où l'été dû à ça est là près de chez nous");
+        QTest::newRow("one word too long") << QString(70, u'é');
+    }
+    void encodedWordsKeepWordsWhole()
+    {
+        QFETCH(QString, name);
+        const QByteArray header = MailHeaders::mailbox(name, "a@exemple.fr", 6);
+        QStringList words;
+        for (qsizetype at = header.indexOf("=?UTF-8?B?"); at >= 0; at = header.indexOf("=?UTF-8?B?", at + 1)) {
+            const qsizetype end = header.indexOf("?=", at + 10);
+            QVERIFY(end > at);
+            words << QString::fromUtf8(QByteArray::fromBase64(header.mid(at + 10, end - at - 10)));
+        }
+        QVERIFY2(words.size() > 1, header.constData());
+        QCOMPARE(words.join(QString()), name);
+        if (name.contains(u' ')) {
+            for (qsizetype i = 0; i + 1 < words.size(); ++i)
+                QVERIFY2(words[i].endsWith(u' '), qPrintable(words.join(u'|')));
+        }
+        for (const QByteArray& line : header.split('\n'))
+            QVERIFY2(line.size() <= 78 + 1, line.constData());
+    }
+
+    // A UTF-8 text file says so; a text in another code page is not given a charset it lacks.
+    void textAttachmentCharset()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        MailMessage m;
+        m.subject = QStringLiteral("Textes");
+        m.recipients = recipients(1);
+        m.attachments = {writeFile(m_dir, QStringLiteral("programme.txt"), QStringLiteral("Réunion à 9 h, café offert.\n").toUtf8()),
+                         writeFile(m_dir, QStringLiteral("ancien.txt"), QByteArray("R\xe9union \xe0 9 h\n"))};
+        SmtpTransport transport(plainSettings(server.port()), QString());
+        QString error;
+        QVERIFY2(transport.send(m, error), qPrintable(error));
+        // The headers of each attached part.
+        QByteArray utf8Part;
+        QByteArray otherPart;
+        const QByteArray raw = server.raw(1);
+        for (qsizetype at = raw.indexOf("\r\n--"); at >= 0; at = raw.indexOf("\r\n--", at + 4)) {
+            const QByteArray head = raw.mid(at, raw.indexOf("\r\n\r\n", at + 4) - at);
+            if (head.contains("programme.txt"))
+                utf8Part = head;
+            else if (head.contains("ancien.txt"))
+                otherPart = head;
+        }
+        QVERIFY2(utf8Part.contains("Content-Type: text/plain; charset=utf-8; name=\"programme.txt\""), utf8Part.constData());
+        QVERIFY2(otherPart.contains("Content-Type: text/plain; name=\"ancien.txt\""), otherPart.constData());
+        // The receiving side reads the accented text back.
+        const QJsonArray attachments = server.message(1)[u"attachments"].toArray();
+        QCOMPARE(QByteArray::fromBase64(attachments.at(0)[u"data"].toString().toLatin1()),
+                 QStringLiteral("Réunion à 9 h, café offert.\n").toUtf8());
     }
 
     void longInternationalSubject()

@@ -5,9 +5,11 @@
 #include "app/SettingsStore.h"
 #include "data/ContactDocument.h"
 #include "messaging/CMailingElectroniqueDlg.h"
+#include "messaging/MailingRecord.h"
 #include "messaging/MailingTransportSettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -138,6 +140,8 @@ private slots:
         QVERIFY(!ModalDriver::modalTimedOut());
         m_settings.reset();
         QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+        // Each test's mailings start afresh.
+        QDir(MailingRecord::folderFor(SettingsStore(m_dir.filePath(QStringLiteral("settings.ini"))))).removeRecursively();
     }
 
     void listsAndButtons()
@@ -278,6 +282,7 @@ private slots:
         QCOMPARE(MailingTransportSettings::read(*m_settings).smtp.port, server.port());
     }
 
+    // A refused message stops the mailing with the server's own reply.
     void refusalStopsWithMessage()
     {
         SmtpTestServer server;
@@ -285,28 +290,121 @@ private slots:
         pointAt(server.port());
         CMailingElectroniqueDlg dlg(m_doc, allContacts(m_doc), *m_settings);
         prepare(dlg, 3);
-        bool refused = false;
+        QString shown;
         ModalDriver::whenModal(
             QStringLiteral("prompt1162"),
             [&](QWidget* box) {
-                refused = true;
+                shown = ModalDriver::boxText(box);
                 ModalDriver::clickOk(box);
             },
             30000);
         click(&dlg, "send");
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
-        QVERIFY(refused);
+        QVERIFY2(shown.startsWith(QStringLiteral("Erreur lors de l'envoi du message.\nL'opération est interrompue.\n\n")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Le serveur 127.0.0.1:%1 a refusé le message : 554 5.7.1 Message refused")
+                                    .arg(server.port())),
+                 qPrintable(shown));
         QCOMPARE(dlg.messagesSent(), 1);
         QCOMPARE(server.count(), 1);
         QCOMPARE(child(&dlg, "send")->text(), QStringLiteral("Envoyer"));
     }
 
-    // "Annuler" while the second message is on its way: it is finished, and the mailing ends
-    // there. The slow server also shows that the window keeps answering meanwhile.
-    void cancelAfterTwo()
+    // One refused address: the others of its packet get the message, the mailing goes on, and
+    // the final message names the refused address with the server's reply.
+    void refusedAddressIsReportedAndLeftOut()
     {
         SmtpTestServer server;
-        QVERIFY2(server.start({QStringLiteral("--delay"), QStringLiteral("0.7")}), qPrintable(server.error()));
+        QVERIFY2(server.start({QStringLiteral("--refuse-rcpt"), QStringLiteral("r2@exemple.fr")}),
+                 qPrintable(server.error()));
+        pointAt(server.port());
+        CMailingElectroniqueDlg dlg(m_doc, allContacts(m_doc), *m_settings);
+        prepare(dlg, 3);
+        QString finalText;
+        ModalDriver::whenModal(
+            QStringLiteral("prompt1163"),
+            [&](QWidget* box) {
+                finalText = ModalDriver::boxText(box);
+                ModalDriver::clickOk(box);
+            },
+            30000);
+        click(&dlg, "send");
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QVERIFY2(finalText.startsWith(QStringLiteral("3 messages ont été envoyés.")), qPrintable(finalText));
+        QVERIFY2(finalText.contains(QStringLiteral("r2@exemple.fr : 550 5.1.1")), qPrintable(finalText));
+        QVERIFY(!finalText.contains(QChar(0x1b)));
+        QCOMPARE(server.count(), 3);
+        QCOMPARE(server.message(1)[u"rcpt_tos"].toArray().size(), 2); // r1 and r3
+    }
+
+    // A mailing cut short is resumed with those who have not received it; once everybody has
+    // it, pressing "Envoyer" again sends nothing.
+    void resumeWithThoseLeft()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({QStringLiteral("--refuse"), QStringLiteral("2")}), qPrintable(server.error()));
+        pointAt(server.port());
+        CMailingElectroniqueDlg dlg(m_doc, allContacts(m_doc), *m_settings);
+        prepare(dlg, 3);
+        ModalDriver::whenModal(QStringLiteral("prompt1162"), [](QWidget* box) { ModalDriver::clickOk(box); }, 30000);
+        click(&dlg, "send");
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QCOMPARE(server.count(), 1); // r1 r2 r3; the second packet was refused
+
+        // Declining the offer sends nothing.
+        QString question;
+        ModalDriver::whenModal(QStringLiteral("prompt20249"), [&](QWidget* box) {
+            question = ModalDriver::boxText(box);
+            ModalDriver::clickCancel(box); // Escape: "Non"
+        });
+        click(&dlg, "send");
+        QTRY_VERIFY(!question.isEmpty());
+        QVERIFY2(question.contains(QStringLiteral("à 3 des 7 destinataires")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("avec les 4 destinataires")), qPrintable(question));
+        QVERIFY(!dlg.isSending());
+        QCOMPARE(server.count(), 1);
+
+        // Accepting it sends to the four others only.
+        ModalDriver::answer(QStringLiteral("prompt20249"), true);
+        QString finalText;
+        ModalDriver::whenModal(
+            QStringLiteral("prompt1163"),
+            [&](QWidget* box) {
+                finalText = ModalDriver::boxText(box);
+                ModalDriver::clickOk(box);
+            },
+            30000);
+        click(&dlg, "send");
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending() && !finalText.isEmpty(), 30000);
+        QCOMPARE(finalText, QStringLiteral("2 messages ont été envoyés."));
+        QStringList everybody;
+        for (int m = 1; m <= server.count(); ++m) {
+            for (const QJsonValue& v : server.message(m)[u"rcpt_tos"].toArray())
+                everybody << v.toString();
+        }
+        // Message 2 was refused as a whole: its recipients are not counted as served.
+        QCOMPARE(server.count(), 3);
+        everybody.sort();
+        QCOMPARE(everybody, (QStringList{"r1@exemple.fr", "r2@exemple.fr", "r3@exemple.fr", "r4@exemple.fr",
+                                         "r5@exemple.fr", "r6@exemple.fr", "r7@exemple.fr"}));
+
+        // Everybody has it now.
+        bool told = false;
+        ModalDriver::whenModal(QStringLiteral("prompt20250"), [&](QWidget* box) {
+            told = true;
+            ModalDriver::clickOk(box);
+        });
+        click(&dlg, "send");
+        QTRY_VERIFY(told);
+        QCOMPARE(server.count(), 3);
+    }
+
+    // "Annuler" while a server says nothing: the mailing stops at once with the count of the
+    // messages that went, and the window answers all along.
+    void cancelStopsAHungServerAtOnce()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({QStringLiteral("--hang-after-data"), QStringLiteral("2")}), qPrintable(server.error()));
         pointAt(server.port());
         CMailingElectroniqueDlg dlg(m_doc, allContacts(m_doc), *m_settings);
         prepare(dlg, 3);
@@ -321,11 +419,11 @@ private slots:
         click(&dlg, "send");
         QTRY_COMPARE_WITH_TIMEOUT(dlg.messagesSent(), 1, 20000);
         QCOMPARE(child<QLabel>(&dlg, "status")->text(), QStringLiteral("Messages envoyés: 1 sur 3"));
+        QVERIFY(dlg.isSending()); // the second message hangs after its data, for longer than the test waits
         click(&dlg, "close");
         QVERIFY(dlg.isVisible()); // "Annuler" stops the mailing, it does not close the dialog
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 20000);
-        QCOMPARE(finalText, QStringLiteral("2 messages ont été envoyés."));
-        QCOMPARE(server.count(), 2);
+        QCOMPARE(finalText, QStringLiteral("1 messages ont été envoyés."));
         click(&dlg, "close");
         QVERIFY(!dlg.isVisible());
     }

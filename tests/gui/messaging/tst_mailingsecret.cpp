@@ -30,6 +30,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     ContactDocument m_doc;
     MailingTransportSettings m_transport;
+    int m_runs = 0;
 
     // Sends one message to the first contact. The password is typed when the dialog asks for it;
     // with a null text no dialog is expected (one that shows anyway fails the test).
@@ -40,6 +41,8 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("onePerContact")), Qt::LeftButton);
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("recipientsRole0")), Qt::LeftButton);
+        // A new mailing each time: the same one would not go twice to the same recipient.
+        QTest::keyClicks(dlg.findChild<QLineEdit*>(QStringLiteral("subject")), QStringLiteral("Essai %1").arg(++m_runs));
         asked = false;
         if (!typed.isNull()) {
             ModalDriver::whenModal(QStringLiteral("passwordDialog"), [&asked, typed](QWidget* box) {

@@ -234,6 +234,7 @@ private slots:
         CallRequest request;
         request.manual = true;
         request.number = QStringLiteral("1");
+        request.rule = 1; // the number alone: something to dial whatever the location
         CAppelTelephoniqueDlg dialog(request, table, *m_settings);
         dialog.show();
         QString shown;
