@@ -39,12 +39,13 @@ if(TARGET ZorvikEnglish)
     file(RELATIVE_PATH zorvik_module_link_target "/prefix/${CMAKE_INSTALL_DATADIR}/zorvik"
         "/prefix/${CMAKE_INSTALL_LIBDIR}/zorvik/ZorvikEnglish.so")
     install(CODE "
-        set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zorvik/ZorvikEnglish.so\")
+        set(installed \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zorvik/ZorvikEnglish.so\")
+        set(link \"\$ENV{DESTDIR}\${installed}\")
         get_filename_component(folder \"\${link}\" DIRECTORY)
         file(MAKE_DIRECTORY \"\${folder}\")
         file(REMOVE \"\${link}\")
         file(CREATE_LINK \"${zorvik_module_link_target}\" \"\${link}\" SYMBOLIC)
-        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${installed}\")
         message(STATUS \"Installing: \${link} -> ${zorvik_module_link_target}\")")
 endif()
 
