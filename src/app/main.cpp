@@ -15,6 +15,7 @@
 #include "data/ContactFilePreload.h"
 #include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
+#include "common/AccessibleNames.h"
 #include "common/ZorvikIcons.h"
 #include "text/LargeBlock.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
             ContactFilePreload::start(early.fileName);
     }
     QApplication app(argc, argv);
+    AccessibleNames::install();
     QApplication::setOrganizationName(QStringLiteral("Nordalune Software System"));
     QApplication::setApplicationName(StringTable::text(57344));
     QApplication::setApplicationDisplayName(StringTable::text(57344));

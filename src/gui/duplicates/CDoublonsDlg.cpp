@@ -1,4 +1,5 @@
 #include "duplicates/CDoublonsDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/DateText.h"
 #include "app/StringTable.h"
@@ -146,6 +147,7 @@ CDoublonsDlg::CDoublonsDlg(ContactDocument& document, const CountryTable& countr
     keepLabel->setBuddy(m_keepCombo);
     m_comparison = new QTableWidget(this);
     m_comparison->setObjectName(QStringLiteral("comparison"));
+    m_comparison->setAccessibleName(text(20624));
     m_comparison->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_comparison->setSelectionMode(QAbstractItemView::NoSelection);
     m_comparison->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "editing/CEditionDateNaissanceDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "common/DateLineEdit.h"
@@ -43,6 +44,8 @@ CEditionDateNaissanceDlg::CEditionDateNaissanceDlg(const CDateNaissance& date, b
     m_before->setValue(date.daysBefore);
     m_after->setValue(date.daysAfter);
 
+    m_before->setAccessibleName(AccessibleNames::plain(StringTable::text(10235)));
+    m_after->setAccessibleName(AccessibleNames::plain(StringTable::text(10236)));
     auto* grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](const QString& label, QWidget* field) {

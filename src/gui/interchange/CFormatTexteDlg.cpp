@@ -1,4 +1,5 @@
 #include "interchange/CFormatTexteDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "common/OkCancel.h"
@@ -95,6 +96,8 @@ CFormatTexteDlg::CFormatTexteDlg(Mode mode, Runner runner, QWidget* parent)
     lists->addLayout(listButtons, 1, 1);
     lists->addWidget(m_chosen, 1, 2);
 
+    m_fieldOther->setAccessibleName(AccessibleNames::plain(StringTable::text(21341)));
+    m_recordOther->setAccessibleName(AccessibleNames::plain(StringTable::text(21343)));
     auto* separators = new QGridLayout;
     auto* fieldLabel = new QLabel(StringTable::text(21341), this);
     fieldLabel->setBuddy(m_fieldSeparator);

@@ -1,4 +1,5 @@
 #include "printing/CFormatsEnveloppeDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
@@ -30,6 +31,7 @@ CFormatsEnveloppeDlg::CFormatsEnveloppeDlg(EnvelopeFormats& formats, SettingsSto
     setObjectName(QStringLiteral("CFormatsEnveloppeDlg"));
     setWindowTitle(StringTable::text(20400));
     m_header->setReadOnly(true);
+    m_header->setAccessibleName(AccessibleNames::plain(StringTable::text(20407)));
     m_image->setMinimumSize(120, 80);
     m_image->setFrameShape(QFrame::Box);
     auto* close = new QPushButton(StringTable::text(20405), this);

@@ -1,4 +1,5 @@
 #include "shell/ContactListView.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "common/DialogUnits.h"
@@ -32,6 +33,7 @@ ContactListView::ContactListView(DocumentSession& session, const Clock& clock, Q
     m_alarmLabel->hide();
     m_searchLabel->hide();
     m_contacts = new CGfxListControl(panel);
+    m_contacts->setAccessibleName(StringTable::text(10011));
     m_contacts->setObjectName(QStringLiteral("AbonneList"));
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] {

@@ -1,4 +1,5 @@
 #include "shell/ContactPanel.h"
+#include "common/AccessibleNames.h"
 
 #include "app/DataFolder.h"
 #include "app/StringTable.h"
@@ -17,6 +18,7 @@ ContactPanel::ContactPanel(QWidget* panel)
 {
     m_title = new QLineEdit(panel);
     m_title->setReadOnly(true);
+    m_title->setAccessibleName(AccessibleNames::plain(StringTable::text(10006)));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);

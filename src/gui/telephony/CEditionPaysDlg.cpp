@@ -1,4 +1,5 @@
 #include "telephony/CEditionPaysDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "help/HelpTopics.h"
@@ -45,6 +46,8 @@ CEditionPaysDlg::CEditionPaysDlg(const CCountry& country, bool adding, int ownIn
     m_longDistance = edit(country.RuleLongDistance, kRuleLimit);
     m_international = edit(country.RuleInternational, kRuleLimit);
 
+    m_intlCode->setAccessibleName(AccessibleNames::plain(StringTable::text(20734)));
+    m_intlSubCode->setAccessibleName(AccessibleNames::plain(StringTable::text(20734)) + QStringLiteral(" (2)"));
     auto* codes = new QHBoxLayout;
     codes->addWidget(m_intlCode);
     codes->addWidget(m_intlSubCode);

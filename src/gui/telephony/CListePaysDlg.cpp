@@ -1,4 +1,5 @@
 #include "telephony/CListePaysDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "data/Collation.h"
@@ -65,6 +66,8 @@ CListePaysDlg::CListePaysDlg(CountryTable& table, const QString& namesFile, QWid
     auto* close = new QPushButton(StringTable::text(20733), this);
     close->setDefault(true);
 
+    m_intlCode->setAccessibleName(AccessibleNames::plain(StringTable::text(20734)));
+    m_intlSubCode->setAccessibleName(AccessibleNames::plain(StringTable::text(20734)) + QStringLiteral(" (2)"));
     auto* codes = new QHBoxLayout;
     codes->addWidget(m_intlCode);
     codes->addWidget(m_intlSubCode);

@@ -1,4 +1,5 @@
 #include "telephony/CParametresTelephoniquesDlg.h"
+#include "common/AccessibleNames.h"
 
 #include "app/StringTable.h"
 #include "app/SettingsStore.h"
@@ -37,6 +38,7 @@ CParametresTelephoniquesDlg::CParametresTelephoniquesDlg(const CountryTable& cou
     m_save->setAutoDefault(false);
     m_delete->setAutoDefault(false);
 
+    m_configs->setAccessibleName(AccessibleNames::plain(StringTable::text(20722)));
     auto* configRow = new QHBoxLayout;
     configRow->addWidget(m_configs, 1);
     configRow->addWidget(m_save);
