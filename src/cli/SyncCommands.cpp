@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "secrets/SecretStore.h"
 #include "sync/ContactFileSync.h"
+#include "telephony/CallerLocation.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ Exit sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (passwordFromInput) {
         password = readPasswordLine();
     } else {
-        const SecretStore::Result secret = SecretStore::read(SecretStore::defaultService(), key);
+        const SecretStore::Result secret = ContactFileSync::readSecret(url, user);
         if (!secret.ok()) {
             err << "zorvik-cli: " << oneLine(SecretStore::message(secret)) << '\n'
                 << "zorvik-cli: --password-stdin lit le mot de passe sur l'entrée standard.\n";
@@ -77,10 +78,13 @@ Exit sync(const QStringList& arguments, QTextStream& out, QTextStream& err)
     SettingsStore settings;
     Cli::Countries countries(Cli::CountryFiles::from(settings));
     VcardImportContext context;
-    context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
+    const CountryTable& table = countries.tableOrWarn(err);
+    context.countries = CountryLookup::fromTable(table);
     context.defaultEnvelopeFormat = settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
 
     ContactFileSync run(path, SyncState::pathFor(settings.fileName(), path), context);
+    const qint32 home = CallerLocation::current(settings).countryId;
+    run.setCountries(&table, home != 0 ? home : CardDavSync::DefaultHomeCountry);
     ContactFileSync::Result result;
     QEventLoop loop;
     QObject::connect(&run, &ContactFileSync::finished, &loop, [&](const ContactFileSync::Result& r) {
