@@ -867,6 +867,9 @@ void tst_CardDavSync::addressBookCreatedWhenAsked()
 
 void tst_CardDavSync::fullContactFileReportsCardsLeftOut()
 {
+    // The limit is the program's, whatever the server: one of them is enough.
+    if (server().kind() == RadicaleServer::Kind::Xandikos)
+        QSKIP("the limit of the contact file does not depend on the server");
     server().addAddressBook(QStringLiteral("full"));
     ContactDocument document;
     SyncState state;
