@@ -1,12 +1,17 @@
-// Time and memory of a CardDAV sync of a large contact file: the first sync sends every contact,
-// the second finds nothing to do, a third from an empty file on another machine fetches them all.
+// Time and memory of a CardDAV sync of a large contact file, against Radicale and Xandikos each
+// started on a free local port: a bare client that PUTs the same cards one by one (what the
+// server itself costs), then the first sync that sends every contact (its time against the bare
+// client's), a second that finds nothing to do, and a third from an empty file on another
+// machine that fetches them all (addressbook-multiget in batches).
 //
-//   bench_sync [COUNT]                       starts its own Radicale on a free local port
-//   bench_sync COUNT URL USER                the password on standard input
+//   bench_sync [COUNT [radicale|xandikos|both]]   default 1000 contacts, both servers
+//   bench_sync COUNT URL USER                     another server; the password on standard input
 //
 // Prints figures; asserts nothing.
 
 #include "data/ContactDocument.h"
+#include "interchange/Vcard30Writer.h"
+#include "sync/CardMapping.h"
 #include "sync/CardDavSync.h"
 #include "sync/SyncState.h"
 
@@ -15,6 +20,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -113,8 +121,87 @@ struct Radicale
     }
 };
 
+struct Xandikos
+{
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+
+    bool start(const QString& user)
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        port = probe.serverPort();
+        probe.close();
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("xandikos"),
+                      {QStringLiteral("-d"), dir.path(), QStringLiteral("-l"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("-p"), QString::number(port), QStringLiteral("--current-user-principal"),
+                       QStringLiteral("/%1/").arg(user), QStringLiteral("--autocreate")});
+        if (!process.waitForStarted(5000))
+            return false;
+        for (int attempt = 0; attempt < 300 && process.state() == QProcess::Running; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(200))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    ~Xandikos()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+// One request, waited for; the status.
+int request(QNetworkAccessManager& network, const QByteArray& method, const QUrl& url, const QByteArray& body,
+            const QByteArray& type, const CardDavSync::Settings& settings)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization",
+                         "Basic " + (settings.user.toUtf8() + ':' + settings.password.toUtf8()).toBase64());
+    if (!type.isEmpty())
+        request.setRawHeader("Content-Type", type);
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+// The same cards the sync sends, PUT one after the other by the simplest client there is.
+double bareClient(const QList<CAbonne>& contacts, const QUrl& book, const CardDavSync::Settings& settings)
+{
+    QNetworkAccessManager network;
+    const Vcard30Writer writer = CardMapping::cardWriter({});
+    QElapsedTimer timer;
+    timer.start();
+    for (const CAbonne& contact : contacts) {
+        const QString uid = Vcard30Writer::newUid();
+        request(network, "PUT", book.resolved(QUrl(uid + QStringLiteral(".vcf"))), writer.card(contact, uid),
+                "text/vcard; charset=utf-8", settings);
+    }
+    return double(timer.elapsed()) / 1000.0;
+}
+
+QByteArray mkcol(const QString& name)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><D:mkcol xmlns:D=\"DAV:\" "
+                          "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop><D:resourcetype><D:collection/>"
+                          "<C:addressbook/></D:resourcetype><D:displayname>%1</D:displayname></D:prop></D:set></D:mkcol>")
+        .arg(name)
+        .toUtf8();
+}
+
 CardDavSync::Report run(ContactDocument& document, SyncState& state, const CardDavSync::Settings& settings,
-                        const char* label, QTextStream& out)
+                        const char* label, QTextStream& out, double* elapsed = nullptr)
 {
     CardDavSync engine(document, state, VcardImportContext());
     CardDavSync::Report report;
@@ -125,16 +212,55 @@ CardDavSync::Report run(ContactDocument& document, SyncState& state, const CardD
     });
     QElapsedTimer timer;
     timer.start();
+    int progressSignals = 0;
+    QObject::connect(&engine, &CardDavSync::progress, &loop, [&progressSignals](int, int) { ++progressSignals; });
     engine.start(settings);
-    if (engine.isRunning())
-        loop.exec();
+    loop.exec();
     const double seconds = double(timer.elapsed()) / 1000.0;
-    out << label << ": " << seconds << " s, sent " << report.addedRemote + report.changedRemote << ", received "
+    if (elapsed)
+        *elapsed = seconds;
+    out << label << ": " << seconds << " s, " << progressSignals << " progress signals";
+    out << ", sent " << report.addedRemote + report.changedRemote << ", received "
         << report.addedLocal + report.changedLocal << ", peak memory " << peakKilobytes() / 1024 << " MB"
         << (report.outcome == CardDavSync::Report::Outcome::Done ? "" : "  (did not complete: ")
         << (report.outcome == CardDavSync::Report::Outcome::Done ? QString() : report.errorMessage() + u')') << '\n';
     out.flush();
     return report;
+}
+
+void benchServer(const QString& name, const CardDavSync::Settings& base, const QUrl& home, int count,
+                 QTextStream& out)
+{
+    out << "== " << name << ", " << count << " contacts ==\n";
+    QList<CAbonne> contacts;
+    contacts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        contacts.append(makeContact(i));
+
+    QNetworkAccessManager network;
+    const QUrl bareBook = home.resolved(QUrl(QStringLiteral("bare/")));
+    const QUrl syncBook = home.resolved(QUrl(QStringLiteral("bench/")));
+    request(network, "MKCOL", bareBook, mkcol(QStringLiteral("bare")), "application/xml", base);
+    request(network, "MKCOL", syncBook, mkcol(QStringLiteral("bench")), "application/xml", base);
+
+    const double bare = bareClient(contacts, bareBook, base);
+    out << "bare client, one PUT after the other: " << bare << " s\n";
+    out.flush();
+
+    CardDavSync::Settings settings = base;
+    settings.addressBook = QStringLiteral("bench");
+    ContactDocument document;
+    document.contacts = contacts;
+    SyncState state;
+    double first = 0;
+    run(document, state, settings, "first sync (upload)", out, &first);
+    out << "first sync against the bare client: " << (bare > 0 ? first / bare : 0) << "x\n";
+    run(document, state, settings, "second sync (nothing to do)", out);
+    ContactDocument other;
+    SyncState otherState;
+    run(other, otherState, settings, "other machine (download all, multiget)", out);
+    out << "contacts on the other machine: " << other.contacts.size() << "\n\n";
+    out.flush();
 }
 
 } // namespace
@@ -144,36 +270,44 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args[1].toInt() : 20000;
+    const int count = args.size() > 1 ? args[1].toInt() : 1000;
 
-    CardDavSync::Settings settings;
-    Radicale radicale;
     if (args.size() > 3) {
+        CardDavSync::Settings settings;
         settings.server = QUrl(args[2]);
         settings.user = args[3];
         settings.password = QTextStream(stdin).readLine();
-    } else {
-        settings.user = QStringLiteral("bench");
-        settings.password = QStringLiteral("bench-password");
-        settings.addressBook = QStringLiteral("bench");
+        ContactDocument document;
+        for (int i = 0; i < count; ++i)
+            document.contacts.append(makeContact(i));
+        SyncState state;
+        run(document, state, settings, "first sync (upload)", out);
+        run(document, state, settings, "second sync (nothing to do)", out);
+        return 0;
+    }
+    const QString which = args.size() > 2 ? args[2] : QStringLiteral("both");
+    CardDavSync::Settings settings;
+    settings.user = QStringLiteral("bench");
+    settings.password = QStringLiteral("bench-password");
+    if (which != QLatin1String("xandikos")) {
+        Radicale radicale;
         if (!radicale.start(settings.user, settings.password)) {
             std::fprintf(stderr, "bench_sync: Radicale could not be started\n");
             return 1;
         }
         settings.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(radicale.port));
+        benchServer(QStringLiteral("Radicale"), settings, settings.server.resolved(QUrl(QStringLiteral("/bench/"))),
+                    count, out);
     }
-
-    ContactDocument document;
-    for (int i = 0; i < count; ++i)
-        document.contacts.append(makeContact(i));
-    out << "contacts: " << count << ", peak memory before sync " << peakKilobytes() / 1024 << " MB\n";
-
-    SyncState state;
-    run(document, state, settings, "first sync (upload)", out);
-    run(document, state, settings, "second sync (nothing to do)", out);
-    ContactDocument other;
-    SyncState otherState;
-    run(other, otherState, settings, "other machine (download all)", out);
-    out << "contacts on the other machine: " << other.contacts.size() << '\n';
+    if (which != QLatin1String("radicale")) {
+        Xandikos xandikos;
+        if (!xandikos.start(settings.user)) {
+            std::fprintf(stderr, "bench_sync: Xandikos could not be started\n");
+            return 1;
+        }
+        settings.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(xandikos.port));
+        benchServer(QStringLiteral("Xandikos"), settings,
+                    settings.server.resolved(QUrl(QStringLiteral("/bench/contacts/"))), count, out);
+    }
     return 0;
 }

@@ -8,7 +8,7 @@ ZORVIK_PACKAGES=(
     libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev qt6-image-formats-plugins
     libcurl4-openssl-dev python3-aiosmtpd python3-vobject openssl
     qt6-translations-l10n fonts-dejavu-core shared-mime-info desktop-file-utils libicu-dev
-    qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring radicale
+    qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring radicale xandikos
     poppler-utils slapd ldap-utils python3-ldap
 )
 

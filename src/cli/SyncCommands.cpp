@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "secrets/SecretStore.h"
 #include "sync/ContactFileSync.h"
+#include "telephony/CallerLocation.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -56,6 +57,9 @@ public:
                 .makeRequired());
         addValue(QStringLiteral("addressbook"), QStringLiteral("NAME"),
                  QStringLiteral("the address book to use among the user's (default: the first)"));
+        addFlag(QStringLiteral("create-addressbook"),
+                QStringLiteral("create the address book (named by --addressbook, else \"Contacts\") when the "
+                               "account has none"));
         addFlag(QStringLiteral("password-stdin"),
                 QStringLiteral("read the password from standard input (default: the desktop's keyring)"));
         addFlag(QStringLiteral("save-password"),
@@ -90,7 +94,7 @@ protected:
         if (passwordFromInput) {
             password = readPasswordLine();
         } else {
-            const SecretStore::Result secret = SecretStore::read(SecretStore::defaultService(), key);
+            const SecretStore::Result secret = ContactFileSync::readSecret(url, user);
             if (!secret.ok()) {
                 err << "zorvik-cli: " << oneLine(SecretStore::message(secret)) << '\n'
                     << "zorvik-cli: --password-stdin lit le mot de passe sur l'entrée standard / reads the "
@@ -104,10 +108,13 @@ protected:
         SettingsStore& settings = args.settings();
         Cli::Countries countries(args.countryFiles());
         VcardImportContext context;
-        context.countries = CountryLookup::fromTable(countries.tableOrWarn(err));
+        const CountryTable& table = countries.tableOrWarn(err);
+        context.countries = CountryLookup::fromTable(table);
         context.defaultEnvelopeFormat = settings.setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
 
         ContactFileSync run(path, SyncState::pathFor(settings.fileName(), path), context);
+        const qint32 home = CallerLocation::current(settings).countryId;
+        run.setCountries(&table, home != 0 ? home : CardDavSync::DefaultHomeCountry);
         ContactFileSync::Result result;
         QEventLoop loop;
         QObject::connect(&run, &ContactFileSync::finished, &loop, [&](const ContactFileSync::Result& r) {
@@ -119,6 +126,7 @@ protected:
         syncSettings.user = user;
         syncSettings.password = password;
         syncSettings.addressBook = book;
+        syncSettings.createAddressBook = args.isSet(QStringLiteral("create-addressbook"));
         run.start(syncSettings);
         loop.exec();
 
@@ -127,6 +135,8 @@ protected:
             return Exit::Failure;
         }
         const CardDavSync::Report& report = result.report;
+        if (report.addressBookCreated)
+            out << Cli::text(20341).arg(report.addressBookName) << '\n';
         if (report.outcome != CardDavSync::Report::Outcome::Failed) {
             out << report.summary() << '\n';
             if (!report.addressBookName.isEmpty())

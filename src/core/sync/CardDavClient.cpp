@@ -1,9 +1,12 @@
 #include "sync/CardDavClient.h"
 
+#include "app/StringTable.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 
 namespace {
 
@@ -50,6 +53,24 @@ void CardDavClient::setTransferTimeout(int ms)
     m_timeoutMs = ms;
 }
 
+QString CardDavClient::printable(const QString& text, qsizetype maxLength)
+{
+    QString out;
+    out.reserve(std::min(text.size(), maxLength));
+    for (const QChar c : text) {
+        if (out.size() >= maxLength) {
+            out += QChar(0x2026);
+            break;
+        }
+        const char16_t u = c.unicode();
+        // C0 and C1 controls, DEL, and the marks that reorder or hide text on a terminal.
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x200B && u <= 0x200F)
+            || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        out += control ? QChar(u' ') : c;
+    }
+    return out;
+}
+
 bool CardDavClient::isAcceptableServer(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
@@ -93,6 +114,21 @@ void CardDavClient::start(const QByteArray& method, const QUrl& url, const QByte
 
     QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
     m_replies.append(reply);
+    // An answer is read up to a limit, and within a deadline however slowly it trickles in.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty("zorvikTimedOut", true);
+        reply->abort();
+    });
+    deadline->start(m_deadlineMs);
+    const qint64 maxAnswer = m_maxAnswer;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxAnswer](qint64 received, qint64 total) {
+        if ((received > maxAnswer || total > maxAnswer) && !reply->property("zorvikTooLarge").toBool()) {
+            reply->setProperty("zorvikTooLarge", true);
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, method, body, headers, done = std::move(done), redirects]() mutable {
                 m_replies.removeOne(reply);
@@ -103,9 +139,17 @@ void CardDavClient::start(const QByteArray& method, const QUrl& url, const QByte
                 result.error = reply->error();
                 for (const auto& [name, value] : reply->rawHeaderPairs())
                     result.headers.insert(name.toLower(), value);
+                result.tooLarge = reply->property("zorvikTooLarge").toBool();
+                result.timedOut = reply->property("zorvikTimedOut").toBool();
+                if (result.tooLarge || result.timedOut) {
+                    result.status = 0;
+                    result.errorText = StringTable::text(result.tooLarge ? 20343 : 20344);
+                    done(result);
+                    return;
+                }
                 if (result.status == 0) {
                     result.tlsFailure = result.error == QNetworkReply::SslHandshakeFailedError;
-                    result.errorText = reply->errorString();
+                    result.errorText = printable(reply->errorString());
                     done(result);
                     return;
                 }
@@ -123,7 +167,7 @@ void CardDavClient::start(const QByteArray& method, const QUrl& url, const QByte
                 result.body = reply->readAll();
                 if (!result.success())
                     result.errorText = QStringLiteral("HTTP %1 %2").arg(result.status).arg(
-                        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+                        printable(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
                 done(result);
             });
 }

@@ -26,6 +26,8 @@ public:
         int status = 0;                        // the HTTP status; 0 when none came
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         bool tlsFailure = false;               // the certificate or the TLS handshake failed
+        bool tooLarge = false;                 // the answer passed the size limit and was cut off
+        bool timedOut = false;                 // the answer did not end within the deadline
         QString errorText;                     // for messages; never holds the password
         QByteArray body;
         QHash<QByteArray, QByteArray> headers; // names in lower case
@@ -45,6 +47,17 @@ public:
     void setCredentials(const QString& user, const QString& password);
     // Limit for a request that makes no progress (milliseconds).
     void setTransferTimeout(int ms);
+    // Limit for a whole request, however slowly its answer keeps coming (milliseconds).
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
+    // The largest answer read; a larger one fails the request (bytes).
+    void setMaxAnswerSize(qint64 bytes) { m_maxAnswer = bytes; }
+
+    static constexpr int DefaultRequestDeadlineMs = 10 * 60 * 1000;
+    static constexpr qint64 DefaultMaxAnswerSize = 256LL * 1024 * 1024;
+
+    // A text from a server made fit to show: control characters (escape sequences, line breaks)
+    // become spaces, and it is cut at maxLength characters.
+    static QString printable(const QString& text, qsizetype maxLength = 300);
 
     // Whether the address may be used: https, or http to the loopback interface.
     static bool isAcceptableServer(const QUrl& url);
@@ -64,5 +77,7 @@ private:
     QUrl m_server;
     QByteArray m_authorization;
     int m_timeoutMs = 60000;
+    int m_deadlineMs = DefaultRequestDeadlineMs;
+    qint64 m_maxAnswer = DefaultMaxAnswerSize;
     QList<QNetworkReply*> m_replies;
 };

@@ -3,8 +3,10 @@
 #include "app/StringTable.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
+#include "duplicates/DuplicateFinder.h"
 #include "interchange/VcardReader.h"
 #include "sync/CardMapping.h"
+#include "telephony/CountryTable.h"
 
 #include <QDateTime>
 
@@ -20,6 +22,12 @@ QString nameKey(const QString& name, const QString& firstName)
 QString nameKey(const CAbonne& contact)
 {
     return nameKey(contact.name, contact.firstName);
+}
+
+const CountryTable& emptyCountries()
+{
+    static const CountryTable table;
+    return table;
 }
 
 QString withSlash(QString path)
@@ -67,6 +75,7 @@ CardDavSync::CardDavSync(ContactDocument& document, SyncState& state, VcardImpor
     , m_state(state)
     , m_context(std::move(context))
     , m_writer(Vcard30Writer::fullOptions(), m_context.countries)
+    , m_cardWriter(CardMapping::cardWriter(m_context.countries))
 {
     // Cards from the server join no list: the list selected in a window means nothing here.
     m_context.listBit = 0;
@@ -81,6 +90,7 @@ void CardDavSync::start(const Settings& settings)
     m_report = Report();
     m_running = true;
     m_cancelled = false;
+    m_timedOut = false;
     m_rediscovered = false;
     m_changedDocument = false;
     m_reconciled = false;
@@ -91,11 +101,26 @@ void CardDavSync::start(const Settings& settings)
     m_entryIndex.clear();
     m_pushTotal = m_pushed = 0;
     m_newToken.clear();
+    m_writtenHere.clear();
+    m_deletedHere.clear();
 
     if (!CardDavClient::isAcceptableServer(settings.server)) {
-        fail(20326, {});
+        // Reported from the event loop, like every other end: a caller that starts waiting for
+        // the end after start() returns must see it.
+        QMetaObject::invokeMethod(this, [this] { fail(20326, {}); }, Qt::QueuedConnection);
         return;
     }
+    if (!m_deadline) {
+        m_deadline = new QTimer(this);
+        m_deadline->setSingleShot(true);
+        connect(m_deadline, &QTimer::timeout, this, [this] {
+            if (!m_running)
+                return;
+            m_timedOut = true;
+            cancel();
+        });
+    }
+    m_deadline->start(m_deadlineMs);
     m_client.setServer(settings.server);
     m_client.setCredentials(settings.user, settings.password);
     const QString serverText = settings.server.toString();
@@ -123,9 +148,16 @@ QUrl CardDavSync::urlOf(const QString& href) const
 
 void CardDavSync::fail(int messageId, const QString& detail)
 {
+    QString text = detail;
+    if (m_timedOut && (messageId == 20337 || messageId == 20321)) {
+        messageId = 20321;
+        text = StringTable::text(20344);
+    }
     if (m_report.messageId == 0) {
         m_report.messageId = messageId;
-        m_report.detail = detail;
+        // Words from the server or the network: nothing that moves a terminal's cursor or hides
+        // text reaches the user.
+        m_report.detail = CardDavClient::printable(text);
     }
     m_report.outcome = m_reconciled ? Report::Outcome::Partial : Report::Outcome::Failed;
     // Before the reconciliation only the state moved (a new address book, an expired token):
@@ -141,6 +173,8 @@ void CardDavSync::failFrom(const CardDavClient::Reply& reply)
         fail(20337);
     else if (reply.status == 401 || reply.status == 403)
         fail(20320, {});
+    else if (reply.tooLarge)
+        fail(20325, reply.errorText);
     else if (reply.tlsFailure)
         fail(20322, reply.errorText);
     else if (reply.transportFailed())
@@ -208,7 +242,7 @@ void CardDavSync::discover(const QUrl& url, int step)
 void CardDavSync::listCollections(const QUrl& home)
 {
     m_client.send("PROPFIND", home, DavXml::propfindCollections(), {{"Depth", "1"}},
-                  [this](const CardDavClient::Reply& reply) {
+                  [this, home](const CardDavClient::Reply& reply) {
                       if (m_cancelled) {
                           failFrom(reply);
                           return;
@@ -233,6 +267,10 @@ void CardDavSync::listCollections(const QUrl& home)
                               break;
                           }
                       }
+                      if (!chosen && m_settings.createAddressBook && !m_report.addressBookCreated) {
+                          createAddressBook(home);
+                          return;
+                      }
                       if (!chosen) {
                           if (wanted.isEmpty())
                               fail(20323, {});
@@ -244,6 +282,38 @@ void CardDavSync::listCollections(const QUrl& home)
                       m_report.addressBookName = chosen->displayName.isEmpty()
                           ? withSlash(chosen->href).section(u'/', -2, -2) : chosen->displayName;
                       list();
+                  });
+}
+
+void CardDavSync::createAddressBook(const QUrl& home)
+{
+    const QString name = m_settings.addressBook.trimmed().isEmpty() ? StringTable::text(20345)
+                                                                     : m_settings.addressBook.trimmed();
+    // The path part: the name in plain letters when it has only those, else a new identifier.
+    QString segment;
+    for (const QChar c : name) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_')
+            segment += c.toLower();
+        else if (c == u' ')
+            segment += u'-';
+    }
+    if (segment.isEmpty() || segment.size() != name.size())
+        segment = Vcard30Writer::newUid();
+    QUrl url = home;
+    url.setPath(withSlash(home.path()) + segment + u'/');
+    m_client.send("MKCOL", url, DavXml::mkcolAddressBook(name), {},
+                  [this, home](const CardDavClient::Reply& reply) {
+                      if (m_cancelled || reply.status == 401 || reply.status == 403 || reply.transportFailed()) {
+                          failFrom(reply);
+                          return;
+                      }
+                      if (reply.status != 201 && !reply.success()) {
+                          fail(20342, reply.errorText);
+                          return;
+                      }
+                      // Found again as any address book is, with the name the server gives it.
+                      m_report.addressBookCreated = true;
+                      listCollections(home);
                   });
 }
 
@@ -312,10 +382,12 @@ void CardDavSync::onListed(const DavXml::MultiStatus& status, bool complete)
 
     // Cards to read: those new or changed on the server, and those whose contact may have
     // changed here (their other properties must go back with the contact).
-    QSet<QByteArray> localPrints;
-    localPrints.reserve(m_document.contacts.size());
+    // Computed once: the reconciliation, which follows with the document unchanged, uses them too.
+    m_prints.clear();
+    m_prints.reserve(m_document.contacts.size());
     for (const CAbonne& contact : std::as_const(m_document.contacts))
-        localPrints.insert(CardMapping::fingerprint(contact, m_writer));
+        m_prints.append(CardMapping::fingerprint(contact, m_writer));
+    const QSet<QByteArray> localPrints(m_prints.cbegin(), m_prints.cend());
     QSet<QString> known;
     QStringList wanted;
     for (const SyncState::Entry& entry : std::as_const(m_state.entries)) {
@@ -331,6 +403,7 @@ void CardDavSync::onListed(const DavXml::MultiStatus& status, bool complete)
             wanted.append(it.key());
     }
     wanted.sort();
+    m_fetchTotal = int(wanted.size());
     fetch(wanted, [this] { reconcile(); });
 }
 
@@ -352,10 +425,11 @@ void CardDavSync::fetch(QStringList hrefs, std::function<void()> then)
                       if (!status)
                           return;
                       for (const DavXml::Response& r : status->responses) {
-                          if (r.found && !r.addressData.isEmpty())
+                          if (r.found && !r.addressData.isEmpty()) {
                               m_fetched.insert(r.href, Fetched{r.etag, r.addressData});
+                              emit progress(int(m_fetched.size()), m_fetchTotal);
+                          }
                       }
-                      emit progress(int(m_fetched.size()), int(m_fetched.size() + hrefs.size()));
                       fetch(std::move(hrefs), std::move(then));
                   });
 }
@@ -373,7 +447,7 @@ CardDavSync::Card CardDavSync::readCard(const QByteArray& bytes) const
     card.contact = *contact;
     card.contact.civility = CardMapping::civility(properties);
     card.uid = CardMapping::uid(properties);
-    card.foreignLines = CardMapping::foreignLines(properties);
+    card.bytes = bytes;
     return card;
 }
 
@@ -441,9 +515,12 @@ void CardDavSync::reconcile()
     const QList<CAbonne>& contacts = m_document.contacts;
     const qsizetype n = contacts.size();
 
-    QList<QByteArray> prints(n);
-    for (qsizetype i = 0; i < n; ++i)
-        prints[i] = CardMapping::fingerprint(contacts[i], m_writer);
+    QList<QByteArray> prints = std::move(m_prints);
+    if (prints.size() != n) {
+        prints.resize(n);
+        for (qsizetype i = 0; i < n; ++i)
+            prints[i] = CardMapping::fingerprint(contacts[i], m_writer);
+    }
 
     // Contacts as they were: same fingerprint. Contacts changed here: same name and first name as
     // a card left without its contact, on both sides the only one of that name.
@@ -507,8 +584,7 @@ void CardDavSync::reconcile()
         const Card card = changedThere ? readCard(fetched->card) : Card();
         const QString newEtag = fetched != m_fetched.constEnd() && !fetched->etag.isEmpty() ? fetched->etag
             : listed != m_listing.constEnd() ? *listed : entry.etag;
-        const QList<QByteArray> foreign = fetched != m_fetched.constEnd()
-            ? CardMapping::foreignLines(CardMapping::properties(fetched->card)) : QList<QByteArray>();
+        const QByteArray original = fetched != m_fetched.constEnd() ? fetched->card : QByteArray();
 
         if (c >= 0 && !changedHere[e]) {
             if (gone) {
@@ -540,7 +616,7 @@ void CardDavSync::reconcile()
                 m_pushes.append(Push{Push::Create, local, {}, {}, {}, {}, 0});
                 ++m_report.conflicts;
             } else {
-                m_pushes.append(Push{Push::Update, local, entry.href, entry.uid, newEtag, foreign, 0});
+                m_pushes.append(Push{Push::Update, local, entry.href, entry.uid, newEtag, original, 0});
             }
         } else {
             if (gone) {
@@ -558,17 +634,14 @@ void CardDavSync::reconcile()
     // Contacts new here, and cards new there.
     QList<qsizetype> newLocal;
     QMultiHash<QByteArray, qsizetype> newLocalByPrint;
-    QHash<QString, QList<qsizetype>> newLocalByName;
     for (qsizetype i = 0; i < n; ++i) {
         if (contactEntry[i] < 0) {
             newLocal.append(i);
             newLocalByPrint.insert(prints[i], i);
-            newLocalByName[nameKey(contacts[i])].append(i);
         }
     }
     QList<bool> linked(n, false);
     QStringList newHrefs;
-    QHash<QString, int> newRemoteNames;
     QHash<QString, Card> newCards;
     for (auto it = m_listing.constBegin(); it != m_listing.constEnd(); ++it) {
         // Entries dropped above are of cards gone from the server, so never listed here.
@@ -579,12 +652,14 @@ void CardDavSync::reconcile()
             continue;
         newHrefs.append(it.key());
         newCards.insert(it.key(), card);
-        ++newRemoteNames[nameKey(card.contact)];
     }
     newHrefs.sort();
+    const auto etagOf = [this](const QString& href) {
+        return m_fetched.value(href).etag.isEmpty() ? m_listing.value(href) : m_fetched.value(href).etag;
+    };
+    QStringList unmatched;
     for (const QString& href : std::as_const(newHrefs)) {
         const Card& card = newCards[href];
-        const QString etag = m_fetched.value(href).etag.isEmpty() ? m_listing.value(href) : m_fetched.value(href).etag;
         const QByteArray print = CardMapping::fingerprint(card.contact, m_writer);
         qsizetype same = -1;
         for (auto it = newLocalByPrint.find(print); it != newLocalByPrint.end() && it.key() == print; ++it) {
@@ -597,23 +672,83 @@ void CardDavSync::reconcile()
             // Already the same on both sides (sent by an earlier sync whose answer was lost, or
             // entered on both): only linked.
             linked[same] = true;
-            addEntry(href, etag, card.uid, contacts[same]);
-            continue;
+            addEntry(href, etagOf(href), card.uid, contacts[same]);
+        } else {
+            unmatched.append(href);
         }
-        const QString key = nameKey(card.contact);
-        const auto byName = newLocalByName.constFind(key);
-        if (firstSync && newRemoteNames.value(key) == 1 && byName != newLocalByName.constEnd() && byName->size() == 1
-            && !linked[byName->first()]) {
-            const qsizetype i = byName->first();
+    }
+
+    // A first sync meets the people already on both sides, written differently: the same name
+    // under the duplicate search's comparison (case, accents, spaces), with a phone in the same
+    // international form or an e-mail in common, or the only one of that name on each side.
+    const DuplicateFinder finder(m_countryTable ? *m_countryTable : emptyCountries(), m_homeCountryId);
+    QHash<QString, qsizetype> personOf; // href -> the contact it is
+    if (firstSync && !unmatched.isEmpty()) {
+        QHash<QByteArray, QList<qsizetype>> localsByName;
+        for (const qsizetype i : std::as_const(newLocal)) {
+            if (linked[i])
+                continue;
+            for (const QByteArray& key : finder.keysOf(contacts[i]).names)
+                localsByName[key].append(i);
+        }
+        QHash<QByteArray, int> cardsByName;
+        QHash<QString, QList<QByteArray>> cardNames;
+        for (const QString& href : std::as_const(unmatched)) {
+            const QList<QByteArray> names = finder.keysOf(newCards[href].contact).names;
+            cardNames.insert(href, names);
+            for (const QByteArray& key : names)
+                ++cardsByName[key];
+        }
+        QList<bool> taken(n, false);
+        for (const QString& href : std::as_const(unmatched)) {
+            const CAbonne& person = newCards[href].contact;
+            QList<qsizetype> candidates;
+            bool uniqueName = true;
+            for (const QByteArray& key : cardNames.value(href)) {
+                const QList<qsizetype> locals = localsByName.value(key);
+                for (const qsizetype i : locals) {
+                    if (!candidates.contains(i))
+                        candidates.append(i);
+                }
+                uniqueName = uniqueName && cardsByName.value(key) == 1;
+            }
+            qsizetype chosen = -1;
+            for (const qsizetype i : std::as_const(candidates)) {
+                if (taken[i])
+                    continue;
+                const QList<DuplicateReason> reasons = finder.compare(contacts[i], person);
+                const bool detail = std::any_of(reasons.cbegin(), reasons.cend(), [](const DuplicateReason& r) {
+                    return r.kind == DuplicateReason::SamePhone || r.kind == DuplicateReason::SimilarPhone
+                        || r.kind == DuplicateReason::SameEmail;
+                });
+                if (detail) {
+                    chosen = i;
+                    break;
+                }
+            }
+            if (chosen < 0 && uniqueName && candidates.size() == 1 && !taken[candidates.first()])
+                chosen = candidates.first();
+            if (chosen >= 0) {
+                taken[chosen] = true;
+                personOf.insert(href, chosen);
+            }
+        }
+    }
+    for (const QString& href : std::as_const(unmatched)) {
+        const Card& card = newCards[href];
+        const QString etag = etagOf(href);
+        const auto person = personOf.constFind(href);
+        if (person != personOf.constEnd()) {
+            const qsizetype i = *person;
             linked[i] = true;
             CAbonne merged = contacts[i];
-            if (CardMapping::mergeCard(merged, card.contact, card.contact.civility)) {
+            if (CardMapping::mergeCard(merged, card.contact, card.contact.civility, &finder)) {
                 replaced.insert(i, merged);
                 ++m_report.changedLocal;
             }
             addEntry(href, etag, card.uid, card.contact);
-            if (CardMapping::fingerprint(merged, m_writer) != print)
-                m_pushes.append(Push{Push::Update, merged, href, card.uid, etag, card.foreignLines, 0});
+            if (CardMapping::fingerprint(merged, m_writer) != CardMapping::fingerprint(card.contact, m_writer))
+                m_pushes.append(Push{Push::Update, merged, href, card.uid, etag, card.bytes, 0});
             continue;
         }
         addEntry(href, etag, card.uid, card.contact);
@@ -667,10 +802,7 @@ void CardDavSync::pushNext()
         return;
     }
     if (m_pushes.isEmpty()) {
-        m_report.outcome = Report::Outcome::Done;
-        if (!m_newToken.isEmpty())
-            m_state.syncToken = m_newToken;
-        finish();
+        confirmToken();
         return;
     }
     Push push = m_pushes.takeFirst();
@@ -687,10 +819,25 @@ void CardDavSync::pushNext()
         if (push.kind == Push::Delete)
             method = "DELETE";
     }
-    if (push.kind != Push::Delete) {
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/vcard; charset=utf-8")));
-        body = m_writer.card(push.contact, push.uid, nullptr, push.foreignLines);
+    if (push.kind == Push::Update) {
+        bool changed = true;
+        body = CardMapping::patchedCard(push.original, push.contact, push.uid, m_cardWriter, m_context, &changed);
+        if (!changed) {
+            // The card already says all the contact does: it is not written again.
+            const auto it = m_entryIndex.constFind(push.href);
+            if (it != m_entryIndex.constEnd())
+                setEntry(*it, push.href, push.etag, push.uid, push.contact);
+            ++m_pushed;
+            emit progress(m_pushed, m_pushTotal);
+            // From the event loop: a long run of such cards must not grow the stack.
+            QMetaObject::invokeMethod(this, &CardDavSync::pushNext, Qt::QueuedConnection);
+            return;
+        }
+    } else if (push.kind == Push::Create) {
+        body = m_cardWriter.card(push.contact, push.uid);
     }
+    if (push.kind != Push::Delete)
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/vcard; charset=utf-8")));
     m_client.send(method, urlOf(push.href), body, headers,
                   [this, push](const CardDavClient::Reply& reply) { pushReply(push, reply); });
 }
@@ -710,6 +857,12 @@ void CardDavSync::pushReply(const Push& push, const CardDavClient::Reply& reply)
     };
 
     if (reply.success()) {
+        if (push.kind == Push::Delete) {
+            m_deletedHere.insert(push.href);
+            m_writtenHere.remove(push.href);
+        } else {
+            m_writtenHere.insert(push.href, etag);
+        }
         switch (push.kind) {
         case Push::Create:
             addEntry(push.href, etag, push.uid, push.contact);
@@ -780,6 +933,52 @@ void CardDavSync::pushReply(const Push& push, const CardDavClient::Reply& reply)
     failFrom(reply);
 }
 
+void CardDavSync::confirmToken()
+{
+    m_report.outcome = Report::Outcome::Done;
+    if (m_newToken.isEmpty() || (m_writtenHere.isEmpty() && m_deletedHere.isEmpty())) {
+        if (!m_newToken.isEmpty())
+            m_state.syncToken = m_newToken;
+        finish();
+        return;
+    }
+    // The token read before this sync's own changes would stay behind them, and a server may
+    // leave out of a later report a card made after a token and deleted since (a phone deleting
+    // what this sync sent). The token is taken after them, once the changes since the first
+    // one are all known to be this sync's own; anything else, and the next sync lists all.
+    m_client.send("REPORT", m_addressBook, DavXml::syncCollection(m_newToken), {{"Depth", "0"}},
+                  [this](const CardDavClient::Reply& reply) {
+                      const DavXml::MultiStatus status =
+                          reply.status == 207 ? DavXml::parse(reply.body) : DavXml::MultiStatus();
+                      bool ours = status.valid && !status.syncToken.isEmpty();
+                      const QString book = m_addressBook.path(QUrl::FullyDecoded);
+                      for (const DavXml::Response& r : status.responses) {
+                          if (!ours)
+                              break;
+                          if (r.href.isEmpty() || r.href.endsWith(u'/') || !r.href.startsWith(book))
+                              continue;
+                          const bool removed = r.status == 404 || (!r.found && r.status >= 400);
+                          if (removed) {
+                              ours = m_deletedHere.contains(r.href);
+                              continue;
+                          }
+                          const auto written = m_writtenHere.constFind(r.href);
+                          if (written == m_writtenHere.constEnd()) {
+                              ours = false;
+                          } else if (written->isEmpty()) {
+                              // The server gave no ETag with its answer to the upload: this is it.
+                              const auto entry = m_entryIndex.constFind(r.href);
+                              if (entry != m_entryIndex.constEnd() && m_state.entries[*entry].etag.isEmpty())
+                                  m_state.entries[*entry].etag = r.etag;
+                          } else {
+                              ours = *written == r.etag;
+                          }
+                      }
+                      m_state.syncToken = ours ? status.syncToken : QString();
+                      finish();
+                  });
+}
+
 void CardDavSync::fetchOne(const Push& push, std::function<void(const QString& etag, const Card& card)> then)
 {
     m_client.send("GET", urlOf(push.href), {}, {},
@@ -801,6 +1000,10 @@ void CardDavSync::finish()
     if (!m_running)
         return;
     m_running = false;
+    if (m_deadline)
+        m_deadline->stop();
+    m_report.addressBookName = CardDavClient::printable(m_report.addressBookName);
+    m_report.addressBookUrl = CardDavClient::printable(m_report.addressBookUrl, 2000);
     m_stateBefore = SyncState();
     m_state.entries.removeIf([](const SyncState::Entry& entry) { return entry.href.isEmpty(); });
     m_entryIndex.clear();

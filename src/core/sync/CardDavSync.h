@@ -10,11 +10,13 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
 class ContactDocument;
+class CountryTable;
 
 // Two-way synchronisation of a contact document with one CardDAV address book, without blocking:
 // start() returns at once, progress() and finished() follow in the caller's thread.
@@ -35,6 +37,9 @@ public:
         QString user;
         QString password;
         QString addressBook;  // the name or last path part of the address book; empty: the first
+        // When the account has no such address book: make one (named addressBook, or "Contacts")
+        // in the user's address book home, then sync with it.
+        bool createAddressBook = false;
     };
 
     struct Report
@@ -55,6 +60,9 @@ public:
         int notAdded = 0;     // server cards left out because the document is full
         QString addressBookUrl;
         QString addressBookName;
+        bool addressBookCreated = false;
+        // The sync found no address book that creating one would have helped (20323, 20324).
+        bool canCreateAddressBook() const { return outcome == Outcome::Failed && (messageId == 20323 || messageId == 20324); }
 
         bool documentChanged() const { return addedLocal + changedLocal + deletedLocal > 0; }
         // The end summary (text 20330).
@@ -71,10 +79,25 @@ public:
     void cancel();
     bool isRunning() const { return m_running; }
 
+    // The countries whose rules tell that two phone numbers are one (a first sync meeting the same
+    // people on both sides), and the home country of numbers written without one. Without a
+    // table, numbers are compared by their digits. The table must outlive the sync.
+    void setCountries(const CountryTable* table, qint32 homeCountryId)
+    {
+        m_countryTable = table;
+        m_homeCountryId = homeCountryId;
+    }
+    static constexpr qint32 DefaultHomeCountry = 250;
+
     // The writer whose cards the sync sends, and whose fingerprints it keeps.
     const Vcard30Writer& writer() const { return m_writer; }
     // Requests that make no progress for this long fail (milliseconds).
     void setTransferTimeout(int ms) { m_client.setTransferTimeout(ms); }
+    // Limits against a server that never ends: a whole sync, one request, one answer's size.
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    void setRequestDeadline(int ms) { m_client.setRequestDeadline(ms); }
+    void setMaxAnswerSize(qint64 bytes) { m_client.setMaxAnswerSize(bytes); }
+    static constexpr int DefaultDeadlineMs = 3 * 60 * 60 * 1000;
 
 signals:
     void progress(int done, int total);
@@ -90,7 +113,7 @@ private:
         QString href;
         QString uid;
         QString etag;
-        QList<QByteArray> foreignLines;
+        QByteArray original; // the card on the server, patched rather than replaced
         int retries = 0;
     };
     // A server card read into a contact.
@@ -99,11 +122,12 @@ private:
         bool ok = false;
         CAbonne contact;
         QString uid;
-        QList<QByteArray> foreignLines;
+        QByteArray bytes;
     };
 
     void discover(const QUrl& url, int step);
     void listCollections(const QUrl& home);
+    void createAddressBook(const QUrl& home);
     void list();
     void listWithPropfind();
     void onListed(const DavXml::MultiStatus& status, bool complete);
@@ -111,6 +135,7 @@ private:
     void reconcile();
     void pushNext();
     void pushReply(const Push& push, const CardDavClient::Reply& reply);
+    void confirmToken();
     void fetchOne(const Push& push, std::function<void(const QString& etag, const Card& card)> then);
     Card readCard(const QByteArray& bytes) const;
     void setEntry(qsizetype index, const QString& href, const QString& etag, const QString& uid, const CAbonne& contact);
@@ -129,13 +154,19 @@ private:
     SyncState& m_state;
     SyncState m_stateBefore; // the state as start() found it, put back when the sync fails
     VcardImportContext m_context;
-    Vcard30Writer m_writer;
+    Vcard30Writer m_writer;     // the fingerprints'
+    Vcard30Writer m_cardWriter; // the cards sent, photo included
     CardDavClient m_client;
     Settings m_settings;
+    const CountryTable* m_countryTable = nullptr;
+    qint32 m_homeCountryId = DefaultHomeCountry;
     Report m_report;
     QUrl m_addressBook;
     bool m_running = false;
     bool m_cancelled = false;
+    bool m_timedOut = false;     // the whole sync passed its deadline
+    int m_deadlineMs = DefaultDeadlineMs;
+    QTimer* m_deadline = nullptr;
     bool m_rediscovered = false;
     bool m_changedDocument = false; // the reconciliation changed the document
     bool m_reconciled = false;      // the document or the state may have changed
@@ -150,8 +181,12 @@ private:
     bool m_complete = false;              // the listing holds every card
     QString m_newToken;
     QHash<QString, Fetched> m_fetched;
+    int m_fetchTotal = 0;
+    QList<QByteArray> m_prints; // the contacts' fingerprints, from the listing to the reconciliation
     QHash<QString, qsizetype> m_entryIndex; // href -> index into the state's entries
     QList<Push> m_pushes;
+    QHash<QString, QString> m_writtenHere; // href -> ETag of the cards this sync sent
+    QSet<QString> m_deletedHere;           // hrefs this sync deleted
     int m_pushTotal = 0;
     int m_pushed = 0;
 };

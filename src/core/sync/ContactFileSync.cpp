@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "data/ContactFile.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 QString ContactFileSync::Result::errorMessage() const
@@ -31,7 +32,43 @@ ContactFileSync::ContactFileSync(QString contactFile, QString stateFile, VcardIm
 
 QString ContactFileSync::secretKey(const QUrl& server, const QString& user)
 {
+    const QString scheme = server.scheme().toLower();
+    const int port = server.port(scheme == QLatin1String("https") ? 443 : 80);
+    return QStringLiteral("carddav:%1@%2://%3:%4").arg(user, scheme, server.host().toLower()).arg(port);
+}
+
+QString ContactFileSync::legacySecretKey(const QUrl& server, const QString& user)
+{
     return QStringLiteral("carddav:") + user + u'@' + server.toString(QUrl::RemoveUserInfo);
+}
+
+SecretStore::Result ContactFileSync::readSecret(const QUrl& server, const QString& user)
+{
+    SecretStore::Result result = SecretStore::read(SecretStore::defaultService(), secretKey(server, user));
+    if (result.status == SecretStore::Status::NotFound) {
+        const SecretStore::Result legacy =
+            SecretStore::read(SecretStore::defaultService(), legacySecretKey(server, user));
+        if (legacy.ok())
+            return legacy;
+    }
+    return result;
+}
+
+void ContactFileSync::readSecretAsync(const QUrl& server, const QString& user, QObject* context,
+                                      std::function<void(const SecretStore::Result&)> done)
+{
+    const QString legacyKey = legacySecretKey(server, user);
+    SecretStore::readAsync(SecretStore::defaultService(), secretKey(server, user), context,
+                           [context, legacyKey, done](const SecretStore::Result& result) {
+                               if (result.status != SecretStore::Status::NotFound) {
+                                   done(result);
+                                   return;
+                               }
+                               SecretStore::readAsync(SecretStore::defaultService(), legacyKey, context,
+                                                      [result, done](const SecretStore::Result& legacy) {
+                                                          done(legacy.ok() ? legacy : result);
+                                                      });
+                           });
 }
 
 bool ContactFileSync::isRunning() const
@@ -58,8 +95,14 @@ void ContactFileSync::start(const CardDavSync::Settings& settings)
     }
     m_document.path = m_contactFile;
     // A damaged state counts as none: the next sync then pairs contacts and cards by content and
-    // by name, which loses nothing.
-    m_state.load(m_stateFile);
+    // by name, which loses nothing. A server without a state of its own may find its state in the
+    // one file earlier versions kept for every server; the engine drops it if it is another's.
+    m_serverStateFile = SyncState::forServer(m_stateFile, settings.server.toString(), settings.user,
+                                             settings.addressBook);
+    if (QFileInfo::exists(m_serverStateFile))
+        m_state.load(m_serverStateFile);
+    else
+        m_state.load(m_stateFile);
     m_engine.start(settings);
 }
 
@@ -78,7 +121,7 @@ void ContactFileSync::onFinished(const CardDavSync::Report& report)
             result.fileSaved = true;
         }
         QString error;
-        if (!m_state.save(m_stateFile, &error)) {
+        if (!m_state.save(m_serverStateFile, &error)) {
             result.saveMessageId = 20328;
             result.saveDetail = error;
         }

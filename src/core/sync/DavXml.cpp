@@ -217,4 +217,24 @@ QByteArray multiget(const QStringList& hrefs)
     return out;
 }
 
+QByteArray mkcolAddressBook(const QString& displayName)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    begin(w, out);
+    w.writeStartElement(QLatin1String(Dav), QStringLiteral("mkcol"));
+    w.writeStartElement(QLatin1String(Dav), QStringLiteral("set"));
+    w.writeStartElement(QLatin1String(Dav), QStringLiteral("prop"));
+    w.writeStartElement(QLatin1String(Dav), QStringLiteral("resourcetype"));
+    w.writeEmptyElement(QLatin1String(Dav), QStringLiteral("collection"));
+    w.writeEmptyElement(QLatin1String(CardDav), QStringLiteral("addressbook"));
+    w.writeEndElement();
+    w.writeTextElement(QLatin1String(Dav), QStringLiteral("displayname"), displayName);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
 } // namespace DavXml

@@ -41,5 +41,7 @@ QByteArray propfindCollections();
 QByteArray propfindEtags();
 QByteArray syncCollection(const QString& token);
 QByteArray multiget(const QStringList& hrefs);
+// The extended MKCOL body that makes an address book (RFC 5689, RFC 6352 section 6.3.1).
+QByteArray mkcolAddressBook(const QString& displayName);
 
 } // namespace DavXml

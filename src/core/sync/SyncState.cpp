@@ -100,3 +100,14 @@ QString SyncState::pathFor(const QString& settingsFile, const QString& contactFi
     return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/Zorvik-sync/") + QString::fromLatin1(hash)
         + QStringLiteral(".json");
 }
+
+QString SyncState::forServer(const QString& contactFileState, const QString& serverUrl, const QString& userName,
+                             const QString& addressBook)
+{
+    QString base = contactFileState;
+    if (base.endsWith(QLatin1String(".json")))
+        base.chop(5);
+    const QByteArray account = serverUrl.toUtf8() + '\n' + userName.toUtf8() + '\n' + addressBook.trimmed().toUtf8();
+    return base + u'-' + QString::fromLatin1(QCryptographicHash::hash(account, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".json");
+}

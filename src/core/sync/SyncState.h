@@ -40,6 +40,11 @@ public:
     bool save(const QString& path, QString* errorText = nullptr) const;
 
     // The state file of a contact file: in the folder "Zorvik-sync" beside the settings file,
-    // named after the contact file's full path.
+    // named after the contact file's full path. Earlier versions kept the state of every server
+    // there; it is now only read, for a server that has no file of its own yet (forServer).
     static QString pathFor(const QString& settingsFile, const QString& contactFile);
+    // The state of that contact file with one account and address book: each server keeps what
+    // it knows, so syncing with another and back deletes nothing twice and brings nothing back.
+    static QString forServer(const QString& contactFileState, const QString& serverUrl, const QString& userName,
+                             const QString& addressBook);
 };

@@ -60,7 +60,11 @@ SyncDialog::SyncDialog(const QString& contactFile, SettingsStore& settings, Vcar
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_syncButton = m_buttons->addButton(StringTable::text(20318), QDialogButtonBox::ActionRole);
     m_syncButton->setDefault(true);
-    connect(m_syncButton, &QPushButton::clicked, this, &SyncDialog::startSync);
+    connect(m_syncButton, &QPushButton::clicked, this, [this] { startSync(false); });
+    // Offered when the account has no address book (of that name): the server makes one.
+    m_createButton = m_buttons->addButton(StringTable::text(20340), QDialogButtonBox::ActionRole);
+    m_createButton->setVisible(false);
+    connect(m_createButton, &QPushButton::clicked, this, [this] { startSync(true); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SyncDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -69,16 +73,20 @@ SyncDialog::SyncDialog(const QString& contactFile, SettingsStore& settings, Vcar
     layout->addWidget(m_result);
     layout->addWidget(m_buttons);
 
-    // A password already in the keyring need not be typed again.
-    const QUrl url = QUrl::fromUserInput(m_server->text());
+    // A password already in the keyring need not be typed again; it stays bound to the server's
+    // origin and the user it was kept for, and goes to no other.
+    connect(m_server, &QLineEdit::textChanged, this, &SyncDialog::updatePasswordHint);
+    connect(m_user, &QLineEdit::textChanged, this, &SyncDialog::updatePasswordHint);
     if (!m_server->text().isEmpty() && !m_user->text().isEmpty()) {
-        SecretStore::readAsync(SecretStore::defaultService(), ContactFileSync::secretKey(url, m_user->text()), this,
-                               [this](const SecretStore::Result& result) {
-                                   if (result.ok() && !result.value.isEmpty()) {
-                                       m_storedPassword = result.value;
-                                       m_password->setPlaceholderText(StringTable::text(20319));
-                                   }
-                               });
+        const QUrl url = QUrl::fromUserInput(m_server->text().trimmed());
+        const QString user = m_user->text().trimmed();
+        ContactFileSync::readSecretAsync(url, user, this, [this, url, user](const SecretStore::Result& result) {
+            if (result.ok() && !result.value.isEmpty()) {
+                m_storedPassword = result.value;
+                m_storedKey = ContactFileSync::secretKey(url, user);
+                updatePasswordHint();
+            }
+        });
     }
 }
 
@@ -116,7 +124,7 @@ void SyncDialog::reject()
 void SyncDialog::setRunning(bool running)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_server, m_user, m_password, m_addressBook, m_keepPassword,
-                                                      m_syncButton})
+                                                      m_syncButton, m_createButton})
         w->setEnabled(!running);
     m_progress->setVisible(running);
     if (running) {
@@ -131,9 +139,20 @@ void SyncDialog::showResult(const QString& text, bool ok)
     emit syncFinished(ok);
 }
 
-void SyncDialog::startSync()
+QString SyncDialog::currentKey() const
 {
-    if (m_run)
+    return ContactFileSync::secretKey(QUrl::fromUserInput(m_server->text().trimmed()), m_user->text().trimmed());
+}
+
+void SyncDialog::updatePasswordHint()
+{
+    const bool stored = !m_storedPassword.isEmpty() && m_storedKey == currentKey();
+    m_password->setPlaceholderText(stored ? StringTable::text(20319) : QString());
+}
+
+void SyncDialog::startSync(bool createAddressBook)
+{
+    if (m_run || m_readingSecret)
         return;
     const QString serverText = m_server->text().trimmed();
     const QString user = m_user->text().trimmed();
@@ -147,7 +166,34 @@ void SyncDialog::startSync()
         return;
     }
     const QString typed = m_password->text();
-    const QString password = typed.isEmpty() ? m_storedPassword : typed;
+    const QString key = ContactFileSync::secretKey(url, user);
+    if (!typed.isEmpty() || (!m_storedPassword.isEmpty() && m_storedKey == key)) {
+        runSync(url, user, typed.isEmpty() ? m_storedPassword : typed, typed, createAddressBook);
+        return;
+    }
+    // No password typed and none kept for this origin and user: the keyring may hold one of its
+    // own; otherwise the user is asked, never given the password of another server.
+    m_readingSecret = true;
+    m_syncButton->setEnabled(false);
+    ContactFileSync::readSecretAsync(url, user, this, [this, url, user, key, createAddressBook](const SecretStore::Result& result) {
+        m_readingSecret = false;
+        m_syncButton->setEnabled(true);
+        if (result.ok() && !result.value.isEmpty()) {
+            m_storedPassword = result.value;
+            m_storedKey = key;
+            updatePasswordHint();
+            runSync(url, user, m_storedPassword, QString(), createAddressBook);
+            return;
+        }
+        m_password->setFocus();
+        showResult(StringTable::text(20339), false);
+    });
+}
+
+void SyncDialog::runSync(const QUrl& url, const QString& user, const QString& password, const QString& typed,
+                         bool createAddressBook)
+{
+    const QString serverText = m_server->text().trimmed();
     const QString section = settingsSection(m_contactFile);
     m_settings.writeString(section, ServerKey, serverText);
     m_settings.writeString(section, UserKey, user);
@@ -158,6 +204,7 @@ void SyncDialog::startSync()
     auto* run = new ContactFileSync(m_contactFile, SyncState::pathFor(m_settings.fileName(), m_contactFile), m_context,
                                     this);
     m_run = run;
+    run->setCountries(m_countryTable, m_homeCountryId);
     connect(run, &ContactFileSync::progress, this, [this](int done, int total) {
         m_progress->setRange(0, std::max(total, 1));
         m_progress->setValue(done);
@@ -174,11 +221,18 @@ void SyncDialog::startSync()
                 const QString error = result.errorMessage();
                 if (!error.isEmpty())
                     text = text.isEmpty() ? error : error + QStringLiteral("\n\n") + text;
+                if (result.report.addressBookCreated)
+                    text = StringTable::text(20341).arg(result.report.addressBookName) + QStringLiteral("\n\n") + text;
+                m_createButton->setVisible(!result.loadFailed && result.report.canCreateAddressBook());
                 // A password that worked is kept, if so asked; one that was refused is not.
                 if (!typed.isEmpty() && m_keepPassword->isChecked() && result.report.messageId != 20320
                     && result.report.outcome != CardDavSync::Report::Outcome::Failed) {
                     SecretStore::writeAsync(SecretStore::defaultService(), key, typed, this,
-                                            [this](const SecretStore::Result& stored) {
+                                            [this, key, typed](const SecretStore::Result& stored) {
+                                                if (stored.ok()) {
+                                                    m_storedPassword = typed;
+                                                    m_storedKey = key;
+                                                }
                                                 if (!stored.ok())
                                                     m_result->setText(m_result->text() + QStringLiteral("\n\n")
                                                                       + SecretStore::message(stored));
@@ -194,5 +248,6 @@ void SyncDialog::startSync()
     settings.user = user;
     settings.password = password;
     settings.addressBook = m_addressBook->text().trimmed();
+    settings.createAddressBook = createAddressBook;
     run->start(settings);
 }

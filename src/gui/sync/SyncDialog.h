@@ -3,8 +3,10 @@
 #include "interchange/VcardImportContext.h"
 
 #include <QDialog>
+#include <QUrl>
 
 class ContactFileSync;
+class CountryTable;
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
@@ -28,6 +30,13 @@ public:
     // The settings section of a contact file's sync settings.
     static QString settingsSection(const QString& contactFile);
 
+    // The countries that tell two phone numbers are one; the table must outlive the dialog.
+    void setCountries(const CountryTable* table, qint32 homeCountryId)
+    {
+        m_countryTable = table;
+        m_homeCountryId = homeCountryId;
+    }
+
     bool isRunning() const;
     // Whether the sync changed the contact file on disk (the window then opens it again).
     bool fileChanged() const { return m_fileChanged; }
@@ -39,7 +48,11 @@ signals:
     void syncFinished(bool ok);
 
 private:
-    void startSync();
+    void startSync(bool createAddressBook);
+    void runSync(const QUrl& url, const QString& user, const QString& password, const QString& typed,
+                 bool createAddressBook);
+    QString currentKey() const;
+    void updatePasswordHint();
     void setRunning(bool running);
     void showResult(const QString& text, bool ok);
 
@@ -55,8 +68,13 @@ private:
     QLabel* m_result;
     QDialogButtonBox* m_buttons;
     QPushButton* m_syncButton;
+    QPushButton* m_createButton;
     ContactFileSync* m_run = nullptr;
+    const CountryTable* m_countryTable = nullptr;
+    qint32 m_homeCountryId = 250;
     QString m_storedPassword; // read from the keyring, never shown
+    QString m_storedKey;      // the origin and user it belongs to (ContactFileSync::secretKey)
+    bool m_readingSecret = false;
     bool m_fileChanged = false;
     bool m_closeWhenDone = false;
 };

@@ -7,7 +7,9 @@
 #include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "interchange/CountryLookup.h"
+#include "sync/CardDavSync.h"
 #include "sync/SyncDialog.h"
+#include "telephony/CallerLocation.h"
 
 namespace SyncFeature {
 
@@ -30,6 +32,8 @@ void registerCommands(CommandRegistry& registry)
         bool changed = false;
         {
             SyncDialog dialog(path, host.settings(), context, host.dialogParent());
+            const qint32 home = CallerLocation::current(host.settings()).countryId;
+            dialog.setCountries(&host.countries(), home != 0 ? home : CardDavSync::DefaultHomeCountry);
             ModalGuard::exec(dialog);
             changed = dialog.fileChanged();
         }

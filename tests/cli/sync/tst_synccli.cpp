@@ -21,6 +21,8 @@ private slots:
     void wrongPasswordChangesNothing();
     void usageErrors_data();
     void usageErrors();
+    void refusedAddressFailsAtOnce_data();
+    void refusedAddressFailsAtOnce();
     void passwordFromTheKeyring();
     void twoHomesAndAPhoneSeeTheSameContacts();
 
@@ -155,6 +157,25 @@ void tst_SyncCli::usageErrors()
     const Run run = cli(args, "pw\n");
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.err.isEmpty());
+}
+
+void tst_SyncCli::refusedAddressFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("no scheme") << QStringLiteral("dav.example.org/dav/");
+    QTest::newRow("local file") << QStringLiteral("file:///tmp/contacts/");
+    QTest::newRow("password in the address") << QStringLiteral("https://u:p@dav.example.org/");
+}
+
+void tst_SyncCli::refusedAddressFailsAtOnce()
+{
+    QFETCH(QString, server);
+    const QString file = makeFile({QStringLiteral("Adresse")});
+    const Run run = cli({QStringLiteral("sync"), file, QStringLiteral("--server"), server, QStringLiteral("--user"),
+                         QStringLiteral("u"), QStringLiteral("--password-stdin")},
+                        "pw\n");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(StringTable::text(20326).left(40)), qPrintable(run.err));
 }
 
 void tst_SyncCli::passwordFromTheKeyring()

@@ -1,8 +1,9 @@
 #pragma once
 
-// A real CardDAV server for the sync tests: Radicale on a free port of the loopback interface,
-// its storage in a temporary folder, one user in a plain htpasswd file. Address books are made
-// on disk in Radicale's own layout, so a test gets a fresh one in no time.
+// A real CardDAV server for the sync tests on a free port of the loopback interface, its storage
+// in a temporary folder: Radicale, with one user in a plain htpasswd file, its address books made
+// on disk in its own layout so that a test gets a fresh one in no time; or Xandikos (git-backed,
+// without authentication: it ignores the password), its address books made by extended MKCOL.
 
 #include <QDir>
 #include <QEventLoop>
@@ -20,6 +21,8 @@
 class RadicaleServer
 {
 public:
+    enum class Kind { Radicale, Xandikos };
+
     struct Http
     {
         int status = 0;
@@ -27,11 +30,19 @@ public:
         QByteArray etag;
     };
 
-    RadicaleServer(QString user = QStringLiteral("alice"), QString password = QStringLiteral("s3cret pass"))
+    RadicaleServer(QString user = QStringLiteral("alice"), QString password = QStringLiteral("s3cret pass"),
+                   Kind kind = Kind::Radicale)
         : m_user(std::move(user))
         , m_password(std::move(password))
+        , m_kind(kind)
     {
     }
+    explicit RadicaleServer(Kind kind)
+        : RadicaleServer(QStringLiteral("alice"), QStringLiteral("s3cret pass"), kind)
+    {
+    }
+    Kind kind() const { return m_kind; }
+    QString name() const { return m_kind == Kind::Radicale ? QStringLiteral("radicale") : QStringLiteral("xandikos"); }
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
     ~RadicaleServer() { stop(); }
@@ -47,6 +58,8 @@ public:
                 return QStringLiteral("no free port");
             m_port = probe.serverPort();
         }
+        if (m_kind == Kind::Xandikos)
+            return startXandikos();
         QFile users(m_dir.filePath(QStringLiteral("users")));
         if (!users.open(QIODevice::WriteOnly))
             return QStringLiteral("cannot write the user file");
@@ -98,6 +111,16 @@ public:
     // A new, empty address book of the user.
     void addAddressBook(const QString& name, const QString& displayName = {})
     {
+        if (m_kind == Kind::Xandikos) {
+            const QByteArray body = QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:mkcol xmlns:D=\"DAV:\" "
+                "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop><D:resourcetype><D:collection/>"
+                "<C:addressbook/></D:resourcetype><D:displayname>%1</D:displayname></D:prop></D:set></D:mkcol>")
+                                        .arg((displayName.isEmpty() ? name : displayName).toHtmlEscaped())
+                                        .toUtf8();
+            request("MKCOL", bookUrl(name), body, {{"Content-Type", "application/xml; charset=utf-8"}});
+            return;
+        }
         const QString folder = storage() + QStringLiteral("/collection-root/") + m_user + u'/' + name;
         QDir().mkpath(folder);
         QFile props(folder + QStringLiteral("/.Radicale.props"));
@@ -111,7 +134,16 @@ public:
     QUrl root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
     QUrl bookUrl(const QString& name) const
     {
+        if (m_kind == Kind::Xandikos)
+            return root().resolved(QUrl(QStringLiteral("/%1/contacts/%2/").arg(m_user, name)));
         return root().resolved(QUrl(QStringLiteral("/%1/%2/").arg(m_user, name)));
+    }
+    // Where the user's address books live.
+    QUrl homeUrl() const
+    {
+        if (m_kind == Kind::Xandikos)
+            return root().resolved(QUrl(QStringLiteral("/%1/contacts/").arg(m_user)));
+        return root().resolved(QUrl(QStringLiteral("/%1/").arg(m_user)));
     }
     QString user() const { return m_user; }
     QString password() const { return m_password; }
@@ -158,10 +190,35 @@ public:
     }
 
 private:
+    QString startXandikos()
+    {
+        m_process.setProgram(QStringLiteral("xandikos"));
+        m_process.setArguments({QStringLiteral("-d"), storage(), QStringLiteral("-l"), QStringLiteral("127.0.0.1"),
+                                QStringLiteral("-p"), QString::number(m_port), QStringLiteral("--current-user-principal"),
+                                QStringLiteral("/%1/").arg(m_user), QStringLiteral("--autocreate")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return QStringLiteral("xandikos does not start: ") + m_process.errorString();
+        const bool ready = QTest::qWaitFor(
+            [this] {
+                if (m_process.state() != QProcess::Running)
+                    return true;
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, m_port);
+                return socket.waitForConnected(200);
+            },
+            30000);
+        if (!ready || m_process.state() != QProcess::Running)
+            return QStringLiteral("xandikos does not listen on port %1").arg(m_port);
+        return {};
+    }
+
     QString storage() const { return m_dir.filePath(QStringLiteral("collections")); }
 
     QString m_user;
     QString m_password;
+    Kind m_kind = Kind::Radicale;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

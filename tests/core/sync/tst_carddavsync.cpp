@@ -1,9 +1,15 @@
 #include "RadicaleServer_helper.h"
+#include "ScriptedHttpServer_helper.h"
 
+#include "app/StringTable.h"
 #include "data/ContactDocument.h"
+#include "data/ContactFile.h"
+#include "data/Limits.h"
+#include "interchange/Base64Text.h"
 #include "interchange/VcardReader.h"
 #include "sync/CardDavSync.h"
 #include "sync/CardMapping.h"
+#include "sync/ContactFileSync.h"
 #include "sync/SyncState.h"
 
 #include <QSignalSpy>
@@ -16,28 +22,41 @@ class tst_CardDavSync : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
     void firstSyncUploadsAndSecondDoesNothing();
     void serverChangeArrivesAndLocalDataStays();
     void localChangeGoesUpKeepingTheCardsOwnProperties();
     void deletionsPropagateBothWays();
+    void phoneDeletionsOfCardsThisSyncSentArrive();
+    void twoServersAlternatingResurrectNothing();
     void changeOnBothSidesKeepsBothVersions();
     void deletedHereButChangedThereComesBack();
     void firstSyncMergesByUniqueName();
+    void firstSyncMeetsThePeopleWrittenDifferently();
     void wrongCredentialsChangeNothing_data();
     void wrongCredentialsChangeNothing();
     void refusedAddressesAndMissingBooks_data();
     void refusedAddressesAndMissingBooks();
     void vanishingServerLeavesStateConsistent();
+    void unchangedCardsStayAndChangedOnesKeepWhatIsNotModelled();
+    void photosTravelBothWays();
+    void addressBookCreatedWhenAsked();
+    void fullContactFileReportsCardsLeftOut();
     void twoMachinesAndAPhoneSeeTheSameContacts();
 
 private:
     CardDavSync::Report sync(ContactDocument& document, SyncState& state, const QString& book,
                              const QString& password = {}, std::function<void(CardDavSync&)> prepare = {},
-                             const QString& user = {});
+                             const QString& user = {}, bool createAddressBook = false);
     QString hrefOf(const SyncState& state, const QString& name) const;
 
-    RadicaleServer m_server;
+    RadicaleServer& server() { return *m_current; }
+
+    RadicaleServer m_radicale{RadicaleServer::Kind::Radicale};
+    RadicaleServer m_xandikos{RadicaleServer::Kind::Xandikos};
+    RadicaleServer* m_current = &m_radicale;
 };
 
 namespace {
@@ -85,15 +104,32 @@ QByteArray phoneCard(const QString& uid, const QString& name, const QString& ext
 
 } // namespace
 
+void tst_CardDavSync::initTestCase_data()
+{
+    // Every test against both servers: they differ in what a sync report leaves out, in ETags
+    // and in how they name and create address books.
+    QTest::addColumn<int>("kind");
+    QTest::newRow("radicale") << int(RadicaleServer::Kind::Radicale);
+    QTest::newRow("xandikos") << int(RadicaleServer::Kind::Xandikos);
+}
+
 void tst_CardDavSync::initTestCase()
 {
-    const QString error = m_server.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (RadicaleServer* s : {&m_radicale, &m_xandikos}) {
+        const QString error = s->start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+}
+
+void tst_CardDavSync::init()
+{
+    QFETCH_GLOBAL(int, kind);
+    m_current = kind == int(RadicaleServer::Kind::Xandikos) ? &m_xandikos : &m_radicale;
 }
 
 CardDavSync::Report tst_CardDavSync::sync(ContactDocument& document, SyncState& state, const QString& book,
                                           const QString& password, std::function<void(CardDavSync&)> prepare,
-                                          const QString& user)
+                                          const QString& user, bool createAddressBook)
 {
     CardDavSync engine(document, state, VcardImportContext());
     // The program's own waiting time: a machine busy building lets Radicale answer late.
@@ -101,10 +137,11 @@ CardDavSync::Report tst_CardDavSync::sync(ContactDocument& document, SyncState& 
         prepare(engine);
     QSignalSpy finished(&engine, &CardDavSync::finished);
     CardDavSync::Settings settings;
-    settings.server = m_server.root();
-    settings.user = user.isEmpty() ? m_server.user() : user;
-    settings.password = password.isEmpty() ? m_server.password() : password;
+    settings.server = server().root();
+    settings.user = user.isEmpty() ? server().user() : user;
+    settings.password = password.isEmpty() ? server().password() : password;
     settings.addressBook = book;
+    settings.createAddressBook = createAddressBook;
     engine.start(settings);
     if (finished.isEmpty() && !finished.wait(60000))
         return {};
@@ -122,35 +159,37 @@ QString tst_CardDavSync::hrefOf(const SyncState& state, const QString& name) con
 
 void tst_CardDavSync::firstSyncUploadsAndSecondDoesNothing()
 {
-    m_server.addAddressBook(QStringLiteral("first"));
+    server().addAddressBook(QStringLiteral("first"));
     ContactDocument document;
-    for (int i = 0; i < 500; ++i)
+    // Tens of cards, so that the test takes seconds on a busy machine; the large figures are the bench's.
+    constexpr int Count = 40;
+    for (int i = 0; i < Count; ++i)
         document.insertContact(contact(QStringLiteral("Nom%1").arg(i, 3, 10, QLatin1Char('0'))));
     SyncState state;
     CardDavSync::Report report = sync(document, state, QStringLiteral("first"));
     QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
-    QCOMPARE(report.addedRemote, 500);
+    QCOMPARE(report.addedRemote, Count);
     QCOMPARE(report.addedLocal + report.changedLocal + report.deletedLocal + report.conflicts, 0);
-    QCOMPARE(state.entries.size(), 500);
+    QCOMPARE(state.entries.size(), Count);
     QVERIFY(!state.syncToken.isEmpty());
     // The account stays recorded: without it the next sync would take the state for another's.
-    QCOMPARE(state.server, m_server.root().toString());
-    QCOMPARE(state.user, m_server.user());
-    QCOMPARE(state.addressBook, m_server.bookUrl(QStringLiteral("first")).toString());
-    QCOMPARE(m_server.cards(QStringLiteral("first")).size(), 500);
+    QCOMPARE(state.server, server().root().toString());
+    QCOMPARE(state.user, server().user());
+    QCOMPARE(state.addressBook, server().bookUrl(QStringLiteral("first")).toString());
+    QCOMPARE(server().cards(QStringLiteral("first")).size(), Count);
     QVERIFY(!document.modified);
 
     report = sync(document, state, QStringLiteral("first"));
     QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Done);
     QCOMPARE(report.addedRemote + report.changedRemote + report.deletedRemote, 0);
     QCOMPARE(report.addedLocal + report.changedLocal + report.deletedLocal + report.conflicts, 0);
-    QCOMPARE(document.contacts.size(), 500);
-    QCOMPARE(m_server.cards(QStringLiteral("first")).size(), 500);
+    QCOMPARE(document.contacts.size(), Count);
+    QCOMPARE(server().cards(QStringLiteral("first")).size(), Count);
 }
 
 void tst_CardDavSync::serverChangeArrivesAndLocalDataStays()
 {
-    m_server.addAddressBook(QStringLiteral("remote-change"));
+    server().addAddressBook(QStringLiteral("remote-change"));
     ContactDocument document;
     CAbonne martin = contact(QStringLiteral("Martin"));
     martin.annotation = QStringLiteral("voisin");
@@ -164,12 +203,12 @@ void tst_CardDavSync::serverChangeArrivesAndLocalDataStays()
     SyncState state;
     QCOMPARE(sync(document, state, QStringLiteral("remote-change")).addedRemote, 2);
 
-    const QUrl url = m_server.root().resolved(QUrl(hrefOf(state, QStringLiteral("Martin"))));
-    const RadicaleServer::Http current = m_server.request("GET", url);
+    const QUrl url = server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Martin"))));
+    const RadicaleServer::Http current = server().request("GET", url);
     QCOMPARE(current.status, 200);
     QByteArray changed = current.body;
     changed.replace("END:VCARD", "TITLE:Pilote\r\nNICKNAME:Jeannot\r\nEND:VCARD");
-    QVERIFY(m_server.request("PUT", url, changed, {{"If-Match", current.etag}}).status < 300);
+    QVERIFY(server().request("PUT", url, changed, {{"If-Match", current.etag}}).status < 300);
 
     const CardDavSync::Report report = sync(document, state, QStringLiteral("remote-change"));
     QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Done);
@@ -193,12 +232,12 @@ void tst_CardDavSync::serverChangeArrivesAndLocalDataStays()
 
 void tst_CardDavSync::localChangeGoesUpKeepingTheCardsOwnProperties()
 {
-    m_server.addAddressBook(QStringLiteral("local-change"));
+    server().addAddressBook(QStringLiteral("local-change"));
     ContactDocument document;
     SyncState state;
     // A card made by a phone, with properties the program has no field for.
-    const QUrl url = m_server.bookUrl(QStringLiteral("local-change")).resolved(QUrl(QStringLiteral("phone-1.vcf")));
-    QCOMPARE(m_server.request("PUT", url, phoneCard(QStringLiteral("phone-1"), QStringLiteral("Petit"),
+    const QUrl url = server().bookUrl(QStringLiteral("local-change")).resolved(QUrl(QStringLiteral("phone-1.vcf")));
+    QCOMPARE(server().request("PUT", url, phoneCard(QStringLiteral("phone-1"), QStringLiteral("Petit"),
                                                     QStringLiteral("NICKNAME:Titi\r\nX-PHONE-RING:bell\r\n")),
                               {{"If-None-Match", "*"}})
                  .status,
@@ -217,17 +256,17 @@ void tst_CardDavSync::localChangeGoesUpKeepingTheCardsOwnProperties()
     QCOMPARE(report.changedRemote, 1);
     QCOMPARE(report.addedRemote + report.conflicts, 0);
 
-    const RadicaleServer::Http card = m_server.request("GET", url);
+    const RadicaleServer::Http card = server().request("GET", url);
     QVERIFY(card.body.contains("ORG:Nordalune"));
     QVERIFY(card.body.contains("NICKNAME:Titi"));
     QVERIFY(card.body.contains("X-PHONE-RING:bell"));
     QVERIFY(card.body.contains("UID:phone-1"));
-    QCOMPARE(m_server.cards(QStringLiteral("local-change")).size(), 1);
+    QCOMPARE(server().cards(QStringLiteral("local-change")).size(), 1);
 }
 
 void tst_CardDavSync::deletionsPropagateBothWays()
 {
-    m_server.addAddressBook(QStringLiteral("deletions"));
+    server().addAddressBook(QStringLiteral("deletions"));
     ContactDocument document;
     document.insertContact(contact(QStringLiteral("Gardé")));
     document.insertContact(contact(QStringLiteral("Local")));
@@ -236,9 +275,9 @@ void tst_CardDavSync::deletionsPropagateBothWays()
     QCOMPARE(sync(document, state, QStringLiteral("deletions")).addedRemote, 3);
 
     document.removeContacts({indexOf(document, QStringLiteral("Local"))});
-    const QUrl remote = m_server.root().resolved(QUrl(hrefOf(state, QStringLiteral("Distant"))));
+    const QUrl remote = server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Distant"))));
     // Any 2xx is a success for DELETE; Radicale answers 200, others 204.
-    const int deleted = m_server.request("DELETE", remote).status;
+    const int deleted = server().request("DELETE", remote).status;
     QVERIFY2(deleted >= 200 && deleted <= 299, qPrintable(QString::number(deleted)));
 
     const CardDavSync::Report report = sync(document, state, QStringLiteral("deletions"));
@@ -247,13 +286,113 @@ void tst_CardDavSync::deletionsPropagateBothWays()
     QCOMPARE(report.deletedLocal, 1);
     QCOMPARE(document.contacts.size(), 1);
     QCOMPARE(document.contacts[0].name, QStringLiteral("Gardé"));
-    QCOMPARE(m_server.cards(QStringLiteral("deletions")).size(), 1);
+    QCOMPARE(server().cards(QStringLiteral("deletions")).size(), 1);
     QCOMPARE(state.entries.size(), 1);
+}
+
+void tst_CardDavSync::phoneDeletionsOfCardsThisSyncSentArrive()
+{
+    server().addAddressBook(QStringLiteral("phone-deletes"));
+    ContactDocument document;
+    for (int i = 0; i < 6; ++i)
+        document.insertContact(contact(QStringLiteral("Tel%1").arg(i)));
+    SyncState state;
+    QCOMPARE(sync(document, state, QStringLiteral("phone-deletes")).addedRemote, 6);
+    QVERIFY(!state.syncToken.isEmpty());
+
+    // The phone deletes three of the cards this sync made; a server may leave a card made after
+    // a token and deleted since out of the report for that token.
+    for (const QString& name : {QStringLiteral("Tel1"), QStringLiteral("Tel3"), QStringLiteral("Tel4")}) {
+        const int status = server().request("DELETE", server().root().resolved(QUrl(hrefOf(state, name)))).status;
+        QVERIFY2(status >= 200 && status <= 299, qPrintable(QString::number(status)));
+    }
+    CardDavSync::Report report = sync(document, state, QStringLiteral("phone-deletes"));
+    QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
+    QCOMPARE(report.deletedLocal, 3);
+    QCOMPARE(report.addedRemote + report.changedRemote + report.deletedRemote, 0);
+    QCOMPARE(document.contacts.size(), 3);
+    QCOMPARE(indexOf(document, QStringLiteral("Tel3")), -1);
+
+    // A contact made here, sent, then deleted by the phone before the next sync: gone too.
+    document.insertContact(contact(QStringLiteral("Ephemere")));
+    QCOMPARE(sync(document, state, QStringLiteral("phone-deletes")).addedRemote, 1);
+    server().request("DELETE", server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Ephemere")))));
+    report = sync(document, state, QStringLiteral("phone-deletes"));
+    QCOMPARE(report.deletedLocal, 1);
+    QCOMPARE(indexOf(document, QStringLiteral("Ephemere")), -1);
+
+    report = sync(document, state, QStringLiteral("phone-deletes"));
+    QCOMPARE(report.addedLocal + report.changedLocal + report.deletedLocal + report.addedRemote
+                 + report.changedRemote + report.deletedRemote + report.conflicts,
+             0);
+    QCOMPARE(server().cards(QStringLiteral("phone-deletes")).size(), 3);
+}
+
+void tst_CardDavSync::twoServersAlternatingResurrectNothing()
+{
+    // One contact file synced with this row's server and with the other one, in turn.
+    RadicaleServer& first = server();
+    RadicaleServer& second = &first == &m_radicale ? m_xandikos : m_radicale;
+    first.addAddressBook(QStringLiteral("alternate"));
+    second.addAddressBook(QStringLiteral("alternate"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("contacts.zka"));
+    ContactDocument document;
+    for (const QString& name : {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois")})
+        document.insertContact(contact(name));
+    QCOMPARE(ContactFile::save(file, document), ContactFile::Result::Ok);
+    const QString stateFile = SyncState::pathFor(dir.filePath(QStringLiteral("settings.ini")), file);
+    const auto run = [&](RadicaleServer& target) {
+        ContactFileSync sync(file, stateFile, VcardImportContext());
+        QSignalSpy finished(&sync, &ContactFileSync::finished);
+        CardDavSync::Settings settings;
+        settings.server = target.root();
+        settings.user = target.user();
+        settings.password = target.password();
+        settings.addressBook = QStringLiteral("alternate");
+        sync.start(settings);
+        if (finished.isEmpty() && !finished.wait(60000))
+            return ContactFileSync::Result();
+        return finished.first().first().value<ContactFileSync::Result>();
+    };
+    const auto names = [&file] {
+        ContactDocument read;
+        ContactFile::load(file, read);
+        QStringList out;
+        for (const CAbonne& c : read.contacts)
+            out << c.name;
+        out.sort();
+        return out;
+    };
+    QVERIFY(run(first).ok());
+    QVERIFY(run(second).ok());
+    QCOMPARE(first.cards(QStringLiteral("alternate")).size(), 3);
+    QCOMPARE(second.cards(QStringLiteral("alternate")).size(), 3);
+
+    // A phone of the first server deletes a card; the file follows, then the second server.
+    const QString deleted = first.cards(QStringLiteral("alternate")).first();
+    const QByteArray card = first.request("GET", first.root().resolved(QUrl(deleted))).body;
+    QVERIFY(first.request("DELETE", first.root().resolved(QUrl(deleted))).status < 300);
+    ContactFileSync::Result result = run(first);
+    QVERIFY(result.ok());
+    QCOMPARE(result.report.deletedLocal, 1);
+    QCOMPARE(names().size(), 2);
+    for (int round = 0; round < 2; ++round) {
+        result = run(second);
+        QVERIFY(result.ok());
+        result = run(first);
+        QVERIFY(result.ok());
+        QCOMPARE(result.report.addedRemote + result.report.addedLocal, 0);
+    }
+    QCOMPARE(names().size(), 2);
+    QCOMPARE(first.cards(QStringLiteral("alternate")).size(), 2);
+    QCOMPARE(second.cards(QStringLiteral("alternate")).size(), 2);
+    QVERIFY(!names().contains(QString::fromUtf8(card.mid(card.indexOf("\nN:") + 3).split(';').value(0))));
 }
 
 void tst_CardDavSync::changeOnBothSidesKeepsBothVersions()
 {
-    m_server.addAddressBook(QStringLiteral("conflict"));
+    server().addAddressBook(QStringLiteral("conflict"));
     ContactDocument document;
     document.insertContact(contact(QStringLiteral("Durand")));
     SyncState state;
@@ -262,11 +401,11 @@ void tst_CardDavSync::changeOnBothSidesKeepsBothVersions()
     CAbonne local = document.contacts[0];
     local.profession = QStringLiteral("version locale");
     document.replaceContact(0, local);
-    const QUrl url = m_server.root().resolved(QUrl(hrefOf(state, QStringLiteral("Durand"))));
-    const RadicaleServer::Http current = m_server.request("GET", url);
+    const QUrl url = server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Durand"))));
+    const RadicaleServer::Http current = server().request("GET", url);
     QByteArray remote = current.body;
     remote.replace("END:VCARD", "TITLE:version du serveur\r\nEND:VCARD");
-    QVERIFY(m_server.request("PUT", url, remote, {{"If-Match", current.etag}}).status < 300);
+    QVERIFY(server().request("PUT", url, remote, {{"If-Match", current.etag}}).status < 300);
 
     const CardDavSync::Report report = sync(document, state, QStringLiteral("conflict"));
     QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Done);
@@ -284,43 +423,43 @@ void tst_CardDavSync::changeOnBothSidesKeepsBothVersions()
     QCOMPARE(marked, 1);
     QCOMPARE(document.contacts[indexOf(document, QStringLiteral("Durand"))].firstName, QStringLiteral("Jean"));
     // Both versions are on the server too, and the next sync is quiet.
-    QCOMPARE(m_server.cards(QStringLiteral("conflict")).size(), 2);
+    QCOMPARE(server().cards(QStringLiteral("conflict")).size(), 2);
     const CardDavSync::Report again = sync(document, state, QStringLiteral("conflict"));
     QCOMPARE(again.conflicts + again.addedRemote + again.changedRemote + again.addedLocal + again.changedLocal, 0);
 }
 
 void tst_CardDavSync::deletedHereButChangedThereComesBack()
 {
-    m_server.addAddressBook(QStringLiteral("delete-change"));
+    server().addAddressBook(QStringLiteral("delete-change"));
     ContactDocument document;
     document.insertContact(contact(QStringLiteral("Retour")));
     SyncState state;
     QCOMPARE(sync(document, state, QStringLiteral("delete-change")).addedRemote, 1);
     document.removeContacts({0});
-    const QUrl url = m_server.root().resolved(QUrl(hrefOf(state, QStringLiteral("Retour"))));
-    const RadicaleServer::Http current = m_server.request("GET", url);
+    const QUrl url = server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Retour"))));
+    const RadicaleServer::Http current = server().request("GET", url);
     QByteArray remote = current.body;
     remote.replace("END:VCARD", "NOTE:changé sur le téléphone\r\nEND:VCARD");
-    QVERIFY(m_server.request("PUT", url, remote, {{"If-Match", current.etag}}).status < 300);
+    QVERIFY(server().request("PUT", url, remote, {{"If-Match", current.etag}}).status < 300);
 
     const CardDavSync::Report report = sync(document, state, QStringLiteral("delete-change"));
     QCOMPARE(report.deletedRemote, 0);
     QCOMPARE(report.addedLocal, 1);
     QCOMPARE(document.contacts.size(), 1);
     QCOMPARE(document.contacts[0].notes, QStringLiteral("changé sur le téléphone"));
-    QCOMPARE(m_server.cards(QStringLiteral("delete-change")).size(), 1);
+    QCOMPARE(server().cards(QStringLiteral("delete-change")).size(), 1);
 }
 
 void tst_CardDavSync::firstSyncMergesByUniqueName()
 {
-    m_server.addAddressBook(QStringLiteral("merge"));
-    const QUrl book = m_server.bookUrl(QStringLiteral("merge"));
-    QCOMPARE(m_server.request("PUT", book.resolved(QUrl(QStringLiteral("a.vcf"))),
+    server().addAddressBook(QStringLiteral("merge"));
+    const QUrl book = server().bookUrl(QStringLiteral("merge"));
+    QCOMPARE(server().request("PUT", book.resolved(QUrl(QStringLiteral("a.vcf"))),
                               phoneCard(QStringLiteral("a"), QStringLiteral("Unique"),
                                         QStringLiteral("EMAIL:autre@example.net\r\n")))
                  .status,
              201);
-    QCOMPARE(m_server.request("PUT", book.resolved(QUrl(QStringLiteral("b.vcf"))),
+    QCOMPARE(server().request("PUT", book.resolved(QUrl(QStringLiteral("b.vcf"))),
                               phoneCard(QStringLiteral("b"), QStringLiteral("Seul")))
                  .status,
              201);
@@ -338,10 +477,64 @@ void tst_CardDavSync::firstSyncMergesByUniqueName()
         mails << a.text;
     QVERIFY(mails.contains(QStringLiteral("unique@example.org")));
     QVERIFY(mails.contains(QStringLiteral("autre@example.net")));
-    QCOMPARE(m_server.cards(QStringLiteral("merge")).size(), 3);
-    const RadicaleServer::Http card = m_server.request("GET", book.resolved(QUrl(QStringLiteral("a.vcf"))));
+    QCOMPARE(server().cards(QStringLiteral("merge")).size(), 3);
+    const RadicaleServer::Http card = server().request("GET", book.resolved(QUrl(QStringLiteral("a.vcf"))));
     QVERIFY(card.body.contains("unique@example.org"));
     QVERIFY(card.body.contains("06 12 34 56 78"));
+}
+
+void tst_CardDavSync::firstSyncMeetsThePeopleWrittenDifferently()
+{
+    server().addAddressBook(QStringLiteral("people"));
+    const QUrl book = server().bookUrl(QStringLiteral("people"));
+    const auto put = [&](const char* uid, const QByteArray& lines) {
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + QByteArray(uid) + "\r\n" + lines + "END:VCARD\r\n";
+        return server().request("PUT", book.resolved(QUrl(QString::fromLatin1(uid) + QStringLiteral(".vcf"))), card).status;
+    };
+    QCOMPARE(put("h", "FN:H\xc3\xa9l\xc3\xa8ne Dupont\r\nN:Dupont;H\xc3\xa9l\xc3\xa8ne;;;\r\nTEL;TYPE=CELL:+33 6 12 34 56 78\r\n"
+                      "EMAIL;TYPE=INTERNET:Helene.Dupont@Example.ORG\r\n"),
+             201);
+    QCOMPARE(put("m1", "FN:Jean Martin\r\nN:Martin;Jean;;;\r\nTEL;TYPE=HOME:07 99 88 77 66\r\n"), 201);
+    QCOMPARE(put("m2", "FN:Jean Martin\r\nN:Martin;Jean;;;\r\nTEL;TYPE=CELL:0611223344\r\nTITLE:Plombier\r\n"), 201);
+    QCOMPARE(put("s", "FN:Paul Seul\r\nN:Seul;Paul;;;\r\nTEL:01 23 45 67 89\r\n"), 201);
+
+    const auto person = [](const QString& name, const QString& first, const QString& number, const QString& mail) {
+        CAbonne c;
+        c.name = name;
+        c.firstName = first;
+        CTelephone phone;
+        phone.number = number;
+        c.phones.append(phone);
+        if (!mail.isEmpty()) {
+            CAdresse a;
+            a.type = CAdresse::Email;
+            a.text = mail;
+            c.addresses.append(a);
+        }
+        return c;
+    };
+    ContactDocument document;
+    document.insertContact(person(QStringLiteral("DUPONT"), QStringLiteral("Helene"), QStringLiteral("0612345678"),
+                                  QStringLiteral("helene.dupont@example.org")));
+    document.insertContact(person(QStringLiteral("Martin"), QStringLiteral("Jean"), QStringLiteral("06 11 22 33 44"), {}));
+    document.insertContact(person(QStringLiteral("Martin"), QStringLiteral("Jean"), QStringLiteral("07 99 88 77 66"), {}));
+    document.insertContact(person(QStringLiteral("Ici"), QStringLiteral("Anne"), QStringLiteral("04 00 00 00 01"), {}));
+    SyncState state;
+    CardDavSync::Report report = sync(document, state, QStringLiteral("people"));
+    QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
+    QCOMPARE(report.addedLocal, 1);  // Paul Seul
+    QCOMPARE(report.addedRemote, 1); // Anne Ici
+    QCOMPARE(document.contacts.size(), 5);
+    QCOMPARE(server().cards(QStringLiteral("people")).size(), 5);
+    // Each person once, each number once; the plumber is the Jean Martin of that number.
+    for (const CAbonne& c : document.contacts)
+        QVERIFY2(c.phones.size() == 1, qPrintable(c.name + c.phones.value(1).number));
+    for (const CAbonne& c : document.contacts) {
+        if (c.name == QLatin1String("Martin"))
+            QCOMPARE(c.profession.isEmpty(), !c.phones.first().number.startsWith(QLatin1String("06")));
+    }
+    report = sync(document, state, QStringLiteral("people"));
+    QCOMPARE(report.addedLocal + report.changedLocal + report.addedRemote + report.changedRemote + report.conflicts, 0);
 }
 
 void tst_CardDavSync::wrongCredentialsChangeNothing_data()
@@ -354,9 +547,11 @@ void tst_CardDavSync::wrongCredentialsChangeNothing_data()
 
 void tst_CardDavSync::wrongCredentialsChangeNothing()
 {
+    if (server().kind() == RadicaleServer::Kind::Xandikos)
+        QSKIP("Xandikos has no authentication of its own");
     QFETCH(QString, user);
     const QString book = QStringLiteral("credentials-%1").arg(QTest::currentDataTag()).replace(u' ', u'-');
-    m_server.addAddressBook(book);
+    server().addAddressBook(book);
     ContactDocument document;
     document.insertContact(contact(QStringLiteral("Secret")));
     SyncState state;
@@ -378,17 +573,19 @@ void tst_CardDavSync::wrongCredentialsChangeNothing()
     QCOMPARE(state.user, stateBefore.user);
     QCOMPARE(state.addressBook, stateBefore.addressBook);
     QCOMPARE(state.entries[0].fingerprint, stateBefore.entries[0].fingerprint);
-    QCOMPARE(m_server.cards(book).size(), 1);
+    QCOMPARE(server().cards(book).size(), 1);
 }
 
 void tst_CardDavSync::refusedAddressesAndMissingBooks_data()
 {
     QTest::addColumn<QString>("book");
-    QTest::addColumn<QUrl>("server");
+    QTest::addColumn<QUrl>("address");
     QTest::addColumn<int>("messageId");
     QTest::newRow("plain http elsewhere") << QString() << QUrl(QStringLiteral("http://example.invalid/dav/")) << 20326;
     QTest::newRow("not http") << QString() << QUrl(QStringLiteral("ftp://127.0.0.1/")) << 20326;
     QTest::newRow("password in address") << QString() << QUrl(QStringLiteral("https://u:p@example.invalid/")) << 20326;
+    QTest::newRow("no scheme") << QString() << QUrl(QStringLiteral("dav.example.org/dav/")) << 20326;
+    QTest::newRow("local file") << QString() << QUrl(QStringLiteral("file:///tmp/contacts/")) << 20326;
     QTest::newRow("missing book") << QStringLiteral("absent") << QUrl() << 20324;
     QTest::newRow("nothing listens") << QString() << QUrl(QStringLiteral("http://127.0.0.1:1/")) << 20321;
 }
@@ -396,7 +593,7 @@ void tst_CardDavSync::refusedAddressesAndMissingBooks_data()
 void tst_CardDavSync::refusedAddressesAndMissingBooks()
 {
     QFETCH(QString, book);
-    QFETCH(QUrl, server);
+    QFETCH(QUrl, address);
     QFETCH(int, messageId);
     ContactDocument document;
     document.insertContact(contact(QStringLiteral("Reste")));
@@ -404,12 +601,15 @@ void tst_CardDavSync::refusedAddressesAndMissingBooks()
     CardDavSync engine(document, state, VcardImportContext());
     QSignalSpy finished(&engine, &CardDavSync::finished);
     CardDavSync::Settings settings;
-    settings.server = server.isEmpty() ? m_server.root() : server;
-    settings.user = m_server.user();
-    settings.password = m_server.password();
+    settings.server = address.isEmpty() ? server().root() : address;
+    settings.user = server().user();
+    settings.password = server().password();
     settings.addressBook = book;
     engine.start(settings);
-    QVERIFY(finished.size() == 1 || finished.wait(20000));
+    // Even a refusal at once comes from the event loop: a caller that starts waiting for the end
+    // after start() returns sees it.
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(finished.wait(20000));
     const auto report = finished.first().first().value<CardDavSync::Report>();
     QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Failed);
     QCOMPARE(report.messageId, messageId);
@@ -419,7 +619,7 @@ void tst_CardDavSync::refusedAddressesAndMissingBooks()
 
 void tst_CardDavSync::vanishingServerLeavesStateConsistent()
 {
-    m_server.addAddressBook(QStringLiteral("vanish"));
+    server().addAddressBook(QStringLiteral("vanish"));
     ContactDocument document;
     for (int i = 0; i < 40; ++i)
         document.insertContact(contact(QStringLiteral("Perte%1").arg(i, 2, 10, QLatin1Char('0'))));
@@ -427,7 +627,7 @@ void tst_CardDavSync::vanishingServerLeavesStateConsistent()
     const CardDavSync::Report cut = sync(document, state, QStringLiteral("vanish"), {}, [this](CardDavSync& engine) {
         connect(&engine, &CardDavSync::progress, &engine, [this](int done, int total) {
             if (total == 40 && done == 10)
-                m_server.stop();
+                server().stop();
         });
     });
     QCOMPARE(cut.outcome, CardDavSync::Report::Outcome::Partial);
@@ -444,20 +644,20 @@ void tst_CardDavSync::vanishingServerLeavesStateConsistent()
     QVERIFY(reloaded.load(path));
     QCOMPARE(reloaded.entries.size(), state.entries.size());
 
-    const QString error = m_server.start();
+    const QString error = server().start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const CardDavSync::Report rest = sync(document, reloaded, QStringLiteral("vanish"));
     QCOMPARE(rest.outcome, CardDavSync::Report::Outcome::Done);
     QCOMPARE(cut.addedRemote + rest.addedRemote, 40);
     QCOMPARE(rest.addedLocal, 0);
     QCOMPARE(document.contacts.size(), 40);
-    QCOMPARE(m_server.cards(QStringLiteral("vanish")).size(), 40);
+    QCOMPARE(server().cards(QStringLiteral("vanish")).size(), 40);
     QCOMPARE(reloaded.entries.size(), 40);
 }
 
 void tst_CardDavSync::twoMachinesAndAPhoneSeeTheSameContacts()
 {
-    m_server.addAddressBook(QStringLiteral("shared"), QStringLiteral("Carnet partagé"));
+    server().addAddressBook(QStringLiteral("shared"), QStringLiteral("Carnet partagé"));
     const QString book = QStringLiteral("Carnet partagé"); // by its display name
     ContactDocument first, second;
     SyncState firstState, secondState;
@@ -470,8 +670,8 @@ void tst_CardDavSync::twoMachinesAndAPhoneSeeTheSameContacts()
     QCOMPARE(second.contacts.size(), 3);
 
     // The phone adds a card; each machine changes a different contact; the first deletes one.
-    const QUrl phoneUrl = m_server.bookUrl(QStringLiteral("shared")).resolved(QUrl(QStringLiteral("tel.vcf")));
-    QCOMPARE(m_server.request("PUT", phoneUrl, phoneCard(QStringLiteral("tel"), QStringLiteral("Delta"))).status, 201);
+    const QUrl phoneUrl = server().bookUrl(QStringLiteral("shared")).resolved(QUrl(QStringLiteral("tel.vcf")));
+    QCOMPARE(server().request("PUT", phoneUrl, phoneCard(QStringLiteral("tel"), QStringLiteral("Delta"))).status, 201);
     CAbonne alpha = first.contacts[indexOf(first, QStringLiteral("Alpha"))];
     alpha.notes = QStringLiteral("modifié sur la première machine");
     first.replaceContact(indexOf(first, QStringLiteral("Alpha")), alpha);
@@ -501,14 +701,212 @@ void tst_CardDavSync::twoMachinesAndAPhoneSeeTheSameContacts()
     QVERIFY(indexOf(second, QStringLiteral("Delta")) >= 0);
 
     // The phone sees the same three cards, the changes included.
-    const QStringList cards = m_server.cards(QStringLiteral("shared"));
+    const QStringList cards = server().cards(QStringLiteral("shared"));
     QCOMPARE(cards.size(), 3);
     QByteArray all;
     for (const QString& href : cards)
-        all += m_server.request("GET", m_server.root().resolved(QUrl(href))).body;
+        all += server().request("GET", server().root().resolved(QUrl(href))).body;
     QVERIFY(all.contains("modifi"));
     QVERIFY(all.contains("TITLE:chang"));
     QVERIFY(!all.contains("N:Beta"));
+}
+
+namespace {
+
+// A small picture as the program holds photos: a packed 24-bit bitmap.
+CImage picture(quint8 shade)
+{
+    constexpr int Side = 8;
+    QByteArray dib(40, '\0');
+    const auto put32 = [&dib](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(0, 40);
+    put32(4, Side);
+    put32(8, Side);
+    dib[12] = 1;
+    dib[14] = 24;
+    put32(20, Side * Side * 3);
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x)
+        {
+            dib += char(shade);
+            dib += char(x * 30);
+            dib += char(y * 30);
+        }
+    }
+    CImage image;
+    image.SetFromDib(dib);
+    return image;
+}
+
+} // namespace
+
+void tst_CardDavSync::unchangedCardsStayAndChangedOnesKeepWhatIsNotModelled()
+{
+    server().addAddressBook(QStringLiteral("structured"));
+    const QUrl url = server().bookUrl(QStringLiteral("structured")).resolved(QUrl(QStringLiteral("adr-1.vcf")));
+    const QByteArray adr = "ADR;TYPE=WORK:;Bureau 3;Rue du Rh\xc3\xb4ne 12;Gen\xc3\xa8ve;GE;1204;Suisse";
+    const QByteArray work = "TEL;TYPE=VOICE,WORK:+41 22 123 45 67";
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:adr-1\r\nFN:Claire Morel\r\nN:Morel;Claire;;;\r\n" + adr
+        + "\r\n" + work + "\r\nTEL;TYPE=CELL:+41 79 000 00 00\r\nEMAIL;TYPE=INTERNET:claire@example.ch\r\n"
+          "X-CUSTOM;X-PARAM=1:garder\r\nEND:VCARD\r\n";
+    QCOMPARE(server().request("PUT", url, card).status, 201);
+    const QByteArray etag = server().request("GET", url).etag;
+
+    ContactDocument document;
+    SyncState state;
+    CardDavSync::Report report = sync(document, state, QStringLiteral("structured"));
+    QCOMPARE(report.addedLocal, 1);
+    report = sync(document, state, QStringLiteral("structured"));
+    QCOMPARE(report.changedRemote + report.changedLocal, 0);
+    // Read and synced twice, changed nowhere: never written back.
+    QCOMPARE(server().request("GET", url).etag, etag);
+
+    const int index = indexOf(document, QStringLiteral("Morel"), QStringLiteral("Claire"));
+    QVERIFY(index >= 0);
+    CAbonne edited = document.contacts[index];
+    edited.profession = QStringLiteral("Architecte");
+    document.replaceContact(index, edited);
+    report = sync(document, state, QStringLiteral("structured"));
+    QCOMPARE(report.changedRemote, 1);
+    QByteArray after = server().request("GET", url).body;
+    after.replace("\r\n ", ""); // unfolded
+    QVERIFY2(after.contains(adr), after.constData());
+    QVERIFY2(after.contains(work), after.constData());
+    QVERIFY(after.contains("TITLE:Architecte"));
+    QVERIFY(after.contains("X-CUSTOM;X-PARAM=1:garder"));
+    QVERIFY(after.contains("UID:adr-1"));
+
+    // The mobile number changes here: that line alone is written anew.
+    const int again = indexOf(document, QStringLiteral("Morel"), QStringLiteral("Claire"));
+    edited = document.contacts[again];
+    for (CTelephone& phone : edited.phones) {
+        if (phone.number.contains(QLatin1String("79")))
+            phone.number = QStringLiteral("+41 78 111 11 11");
+    }
+    document.replaceContact(again, edited);
+    report = sync(document, state, QStringLiteral("structured"));
+    QCOMPARE(report.changedRemote, 1);
+    after = server().request("GET", url).body;
+    after.replace("\r\n ", "");
+    QVERIFY(after.contains(adr));
+    QVERIFY(after.contains(work));
+    QVERIFY(after.contains("+41 78 111 11 11"));
+    QVERIFY(!after.contains("+41 79 000 00 00"));
+    QCOMPARE(after.count("TEL"), 2);
+    report = sync(document, state, QStringLiteral("structured"));
+    QCOMPARE(report.changedRemote + report.changedLocal + report.conflicts, 0);
+}
+
+void tst_CardDavSync::photosTravelBothWays()
+{
+    server().addAddressBook(QStringLiteral("photos"));
+    ContactDocument document;
+    document.insertContact(contact(QStringLiteral("Photophone")));
+    document.insertContact(contact(QStringLiteral("Photolocal")));
+    SyncState state;
+    QCOMPARE(sync(document, state, QStringLiteral("photos")).addedRemote, 2);
+
+    // The phone gives one card a photo; the other contact gets one here.
+    QByteArray jpeg;
+    QVERIFY(picture(200).SaveToMemory(jpeg, 5, 90));
+    const QUrl phoneUrl = server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Photophone"))));
+    const RadicaleServer::Http current = server().request("GET", phoneUrl);
+    QByteArray changed = current.body;
+    changed.replace("END:VCARD", "PHOTO;ENCODING=b;TYPE=JPEG:" + Base64Text::encode(jpeg) + "\r\nEND:VCARD");
+    QVERIFY(server().request("PUT", phoneUrl, changed, {{"If-Match", current.etag}}).status < 300);
+    const int local = indexOf(document, QStringLiteral("Photolocal"));
+    CAbonne withPhoto = document.contacts[local];
+    withPhoto.photo = picture(40);
+    document.replaceContact(local, withPhoto);
+
+    CardDavSync::Report report = sync(document, state, QStringLiteral("photos"));
+    QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
+    QCOMPARE(report.changedLocal, 1);
+    QCOMPARE(report.changedRemote, 1);
+    QCOMPARE(report.conflicts, 0);
+    QVERIFY(!document.contacts[indexOf(document, QStringLiteral("Photophone"))].photo.isEmpty());
+    const QByteArray uploaded =
+        server().request("GET", server().root().resolved(QUrl(hrefOf(state, QStringLiteral("Photolocal"))))).body;
+    QVERIFY(uploaded.contains("PHOTO"));
+
+    // Another machine gets both photos; nothing moves on the next round.
+    ContactDocument other;
+    SyncState otherState;
+    QCOMPARE(sync(other, otherState, QStringLiteral("photos")).addedLocal, 2);
+    for (const CAbonne& c : other.contacts)
+        QVERIFY2(!c.photo.isEmpty(), qPrintable(c.name));
+    report = sync(document, state, QStringLiteral("photos"));
+    QCOMPARE(report.changedLocal + report.changedRemote + report.conflicts, 0);
+}
+
+void tst_CardDavSync::addressBookCreatedWhenAsked()
+{
+    ContactDocument document;
+    document.insertContact(contact(QStringLiteral("Premier")));
+    SyncState state;
+    const QString name = QStringLiteral("Carnet neuf %1").arg(server().name());
+    CardDavSync::Report report = sync(document, state, name);
+    QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Failed);
+    QCOMPARE(report.messageId, 20324);
+    QVERIFY(report.canCreateAddressBook());
+    QVERIFY(!report.addressBookCreated);
+
+    report = sync(document, state, name, {}, [](CardDavSync&) {}, {}, true);
+    QVERIFY2(report.outcome == CardDavSync::Report::Outcome::Done, qPrintable(report.errorMessage()));
+    QVERIFY(report.addressBookCreated);
+    QCOMPARE(report.addressBookName, name);
+    QCOMPARE(report.addedRemote, 1);
+    // Found by its name from now on, without creating another.
+    report = sync(document, state, name);
+    QCOMPARE(report.outcome, CardDavSync::Report::Outcome::Done);
+    QVERIFY(!report.addressBookCreated);
+    QCOMPARE(report.addedRemote + report.addedLocal, 0);
+}
+
+void tst_CardDavSync::fullContactFileReportsCardsLeftOut()
+{
+    // The limit is the program's, whatever the server: one of them is enough.
+    if (server().kind() == RadicaleServer::Kind::Xandikos)
+        QSKIP("the limit of the contact file does not depend on the server");
+    server().addAddressBook(QStringLiteral("full"));
+    ContactDocument document;
+    SyncState state;
+    QCOMPARE(sync(document, state, QStringLiteral("full")).outcome, CardDavSync::Report::Outcome::Done);
+    // A file two contacts short of full, all of them known to the last sync and unchanged
+    // since (the server's report for the token says nothing of them).
+    const Vcard30Writer writer(Vcard30Writer::fullOptions(), {});
+    const QString book = server().bookUrl(QStringLiteral("full")).path();
+    QList<CAbonne> many;
+    many.reserve(Limits::MaxContacts - 2);
+    for (int i = 0; i < Limits::MaxContacts - 2; ++i) {
+        CAbonne c;
+        c.name = QStringLiteral("Plein%1").arg(i, 5, 10, QLatin1Char('0'));
+        SyncState::Entry entry;
+        entry.href = book + c.name + QStringLiteral(".vcf");
+        entry.etag = QStringLiteral("\"e\"");
+        entry.fingerprint = CardMapping::fingerprint(c, writer);
+        entry.name = c.name;
+        state.entries.append(entry);
+        many.append(c);
+    }
+    document.contacts = many;
+    for (int i = 0; i < 5; ++i) {
+        const QUrl url = server().bookUrl(QStringLiteral("full")).resolved(QUrl(QStringLiteral("n%1.vcf").arg(i)));
+        QCOMPARE(server().request("PUT", url, phoneCard(QStringLiteral("n%1").arg(i), QStringLiteral("Neuf%1").arg(i))).status,
+                 201);
+    }
+    const CardDavSync::Report report = sync(document, state, QStringLiteral("full"));
+    QCOMPARE(report.addedLocal, 2);
+    QCOMPARE(report.notAdded, 3);
+    QCOMPARE(document.contacts.size(), Limits::MaxContacts);
+    QVERIFY(report.errorMessage().contains(StringTable::text(20333).arg(3)));
+    // Not a sync that did everything: the command line tells it with its "incomplete" status.
+    ContactFileSync::Result result;
+    result.report = report;
+    QVERIFY(!result.ok());
 }
 
 ZORVIK_TEST_GUILESS_MAIN(tst_CardDavSync)

@@ -1,5 +1,6 @@
 #include "../../core/secrets/SecretServiceSession_helper.h"
 #include "../../core/sync/RadicaleServer_helper.h"
+#include "../../core/sync/ScriptedHttpServer_helper.h"
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -27,7 +28,10 @@ private slots:
     void initTestCase();
     void syncStaysResponsiveAndKeepsThePassword();
     void wrongPasswordIsShownAndNotKept();
+    void keptPasswordGoesToNoOtherServer_data();
+    void keptPasswordGoesToNoOtherServer();
     void missingFieldsAndRefusedAddress();
+    void missingAddressBookIsCreatedOnRequest();
     void closingDuringSyncStopsIt();
 
 private:
@@ -160,6 +164,70 @@ void tst_SyncDialog::wrongPasswordIsShownAndNotKept()
              SecretStore::Status::NotFound);
 }
 
+void tst_SyncDialog::keptPasswordGoesToNoOtherServer_data()
+{
+    QTest::addColumn<QString>("host"); // the other server's host name; empty: the same server
+    QTest::addColumn<QString>("user");
+    QTest::newRow("another port") << QStringLiteral("127.0.0.1") << QString();
+    QTest::newRow("another host and port") << QStringLiteral("localhost") << QString();
+    QTest::newRow("another user") << QString() << QStringLiteral("bob");
+}
+
+void tst_SyncDialog::keptPasswordGoesToNoOtherServer()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, user);
+    static int round = 0;
+    const QString book = QStringLiteral("origin-%1").arg(++round);
+    m_server.addAddressBook(book);
+    const QString file = makeFile(QStringLiteral("Origine"));
+    SettingsStore settings(m_dir.filePath(QStringLiteral("settings-origin-%1.ini").arg(book)));
+    {
+        SyncDialog first(file, settings, VcardImportContext());
+        first.show();
+        QTest::keyClicks(field(first, 0), m_server.root().toString());
+        QTest::keyClicks(field(first, 1), m_server.user());
+        QTest::keyClicks(field(first, 2), m_server.password());
+        QTest::keyClicks(field(first, 3), book);
+        QVERIFY(runSync(first));
+        QVERIFY2(first.resultText().contains(QStringLiteral("Synchronisation terminée")), qPrintable(first.resultText()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ContactFileSync::readSecret(m_server.root(), m_server.user()).ok(), 20000);
+
+    ScriptedHttpServer other;
+    SyncDialog dialog(file, settings, VcardImportContext());
+    dialog.show();
+    // The dialog shows that a password is kept for the address and user it opened with.
+    QTRY_VERIFY_WITH_TIMEOUT(!field(dialog, 2)->placeholderText().isEmpty(), 20000);
+    if (!host.isEmpty()) {
+        field(dialog, 0)->selectAll();
+        QTest::keyClicks(field(dialog, 0), other.root(host).toString());
+    }
+    if (!user.isEmpty()) {
+        field(dialog, 1)->selectAll();
+        QTest::keyClicks(field(dialog, 1), user);
+    }
+    // Another origin or user: the kept password is no longer offered, and the dialog asks.
+    QVERIFY(field(dialog, 2)->placeholderText().isEmpty());
+    QVERIFY(runSync(dialog));
+    QCOMPARE(dialog.resultText(), StringTable::text(20339));
+    QVERIFY(!dialog.isRunning());
+    QVERIFY(other.requests().isEmpty());
+
+    if (host.isEmpty())
+        return;
+    // A password typed for that server goes to it, and only that one.
+    QTest::keyClicks(field(dialog, 2), QStringLiteral("autre"));
+    QVERIFY(runSync(dialog));
+    QVERIFY(!other.requests().isEmpty());
+    const QByteArray typed = "Basic " + (m_server.user().toUtf8() + ":autre").toBase64();
+    for (const ScriptedHttpServer::Request& request : other.requests()) {
+        const QByteArray authorization = request.headers.value("authorization");
+        QVERIFY2(authorization.isEmpty() || authorization == typed, authorization.constData());
+        QVERIFY(!QByteArray::fromBase64(authorization.mid(6)).contains(m_server.password().toUtf8()));
+    }
+}
+
 void tst_SyncDialog::missingFieldsAndRefusedAddress()
 {
     const QString file = makeFile(QStringLiteral("Champs"));
@@ -173,6 +241,40 @@ void tst_SyncDialog::missingFieldsAndRefusedAddress()
     QVERIFY(runSync(dialog));
     QCOMPARE(dialog.resultText(), StringTable::text(20326));
     QVERIFY(!dialog.isRunning());
+}
+
+void tst_SyncDialog::missingAddressBookIsCreatedOnRequest()
+{
+    const QString file = makeFile(QStringLiteral("Création"));
+    SettingsStore settings(m_dir.filePath(QStringLiteral("settings-create.ini")));
+    SyncDialog dialog(file, settings, VcardImportContext());
+    dialog.show();
+    QTest::keyClicks(field(dialog, 0), m_server.root().toString());
+    QTest::keyClicks(field(dialog, 1), m_server.user());
+    QTest::keyClicks(field(dialog, 2), m_server.password());
+    QTest::keyClicks(field(dialog, 3), QStringLiteral("Carnet de la fenetre"));
+    QPushButton* create = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == StringTable::text(20340))
+            create = button;
+    }
+    QVERIFY(create);
+    QVERIFY(!create->isVisible());
+    QVERIFY(runSync(dialog));
+    QVERIFY2(dialog.resultText().contains(StringTable::text(20324).arg(QStringLiteral("Carnet de la fenetre"))),
+             qPrintable(dialog.resultText()));
+    // Offered once the server said there is none.
+    QVERIFY(create->isVisible());
+    QSignalSpy finished(&dialog, &SyncDialog::syncFinished);
+    QTest::mouseClick(create, Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY2(dialog.resultText().contains(StringTable::text(20341).arg(QStringLiteral("Carnet de la fenetre"))),
+             qPrintable(dialog.resultText()));
+    QVERIFY(!create->isVisible());
+    // The next sync finds it by its name.
+    QVERIFY(runSync(dialog));
+    QVERIFY2(dialog.resultText().startsWith(QStringLiteral("Synchronisation terminée")), qPrintable(dialog.resultText()));
 }
 
 void tst_SyncDialog::closingDuringSyncStopsIt()
