@@ -28,9 +28,83 @@ QString oneLine(const QString& text)
     return text.simplified();
 }
 
+namespace {
+
+// The English of the texts the commands print, so that every message reads in both languages
+// like the command line's own; the French is the string table's (or a language module's).
+const char* englishText(int id)
+{
+    switch (id) {
+    case 1002:
+        return "no more lists: the limit is reached";
+    case 1019:
+        return "the list's name cannot be empty";
+    case 1022:
+        return "the contact file could not be saved";
+    case 1025:
+        return "no more contacts: the file's limit is reached";
+    case 1028:
+        return "the contact file could not be read";
+    case 1029:
+        return "the file is not in the right format";
+    case 1030:
+        return "the file does not hold all its data";
+    case 1043:
+        return "a contact cannot have more than 1000 keys or passwords";
+    case 1046:
+        return "this contact cannot take more phones";
+    case 1049:
+        return "this contact cannot take more addresses";
+    case 1055:
+        return "the call failed on a communication error";
+    case 1058:
+        return "the country file could not be read";
+    case 1059:
+        return "wrong country file format";
+    case 1061:
+        return "the country file could not be saved";
+    case 1069:
+        return "the envelope formats file could not be read";
+    case 1070:
+        return "wrong envelope formats file format";
+    case 1071:
+        return "the envelope formats file could not be saved";
+    case 1084:
+        return "the vCard files could not be created";
+    case 1090:
+        return "the LDIF file could not be saved";
+    case 1108:
+        return "another list has this name";
+    case 1139:
+        return "the text file could not be exported";
+    case 1140:
+        return "the text file could not be imported";
+    case 1141:
+        return "the fields must include the contact's name to import a text file";
+    case 1147:
+        return "the messages need recipients";
+    case 1154:
+        return "OldCountries.zkl is needed to read a file of an old version";
+    case 1162:
+        return "the message could not be sent; the mailing stops";
+    case 20235:
+        return "give the SMTP server and the sender's address";
+    case 20329:
+        return "the contact file must be saved before it is synced";
+    case 20610:
+        return "these two contacts cannot be merged";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 QString text(int id)
 {
-    return oneLine(StringTable::text(id));
+    const QString french = oneLine(StringTable::text(id));
+    const char* english = englishText(id);
+    return english ? french + QStringLiteral(" / ") + QString::fromUtf8(english) : french;
 }
 
 void report(QTextStream& err, const QString& subject, const QString& message)

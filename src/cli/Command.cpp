@@ -342,7 +342,8 @@ QString Command::wrappableSynopsis() const
 
 QString Command::help() const
 {
-    QString text = wrap(QStringLiteral("zorvik-cli ") + m_name + u' ' + wrappableSynopsis(), HelpWidth, 6, 0) + u'\n';
+    QString text =
+        wrap(QStringLiteral("zorvik-cli ") + m_name + u' ' + wrappableSynopsis(), HelpWidth, 6, 0) + u'\n';
     text += wrap(m_summary, HelpWidth, 2) + QStringLiteral("\n");
 
     QList<std::pair<QString, QString>> rows; // kept to size the first column
@@ -429,7 +430,8 @@ QStringList Command::joinWords(const QStringList& arguments, QString* error) con
     return joined;
 }
 
-Exit Command::run(const QStringList& arguments, QTextStream& out, QTextStream& err) const
+Exit Command::run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                  const std::function<void()>& beforeWork) const
 {
     // Help wins over any other mistake on the line: it is what the user is looking for.
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
@@ -502,6 +504,8 @@ Exit Command::run(const QStringList& arguments, QTextStream& out, QTextStream& e
     if (!unlimited && positional.size() > allowed)
         return args.usage(QStringLiteral("argument inattendu / unexpected argument: ") + positional[allowed]);
 
+    if (beforeWork)
+        beforeWork();
     return execute(args, out, err);
 }
 
@@ -538,7 +542,8 @@ QString mainHelp()
                                   "\nCommandes / Commands:\n");
     for (const auto& command : commands()) {
         text += wrap(command->name() + QStringLiteral(" — ") + command->summary(), HelpWidth, 4, 2) + u'\n';
-        text += wrap(command->name() + u' ' + command->wrappableSynopsis(), HelpWidth, 8, 6) + QStringLiteral("\n\n");
+        text += wrap(command->name() + u' ' + command->wrappableSynopsis(), HelpWidth, 8, 6) +
+                QStringLiteral("\n\n");
     }
     text += QStringLiteral("Codes de sortie / Exit status:\n") + exitStatusHelp();
     return text;

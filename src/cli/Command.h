@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,10 @@ public:
 
     // Parses the arguments after the command's name and runs it: "--help" prints the usage;
     // unknown options, missing values and stray arguments are refused with the usage status.
-    Exit run(const QStringList& arguments, QTextStream& out, QTextStream& err) const;
+    // beforeWork runs once the line is accepted, just before the work: the GUI application object
+    // the printing commands need is made there, so that their help and usage errors need none.
+    Exit run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+             const std::function<void()>& beforeWork = {}) const;
 
 protected:
     Command(QString name, QString summary);

@@ -7,6 +7,8 @@
 #include "duplicates/DuplicateFinder.h"
 #include "telephony/CallerLocation.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using Cli::Exit;
@@ -137,7 +139,10 @@ protected:
         QList<std::pair<int, int>> plan;
         QList<int> others;
         for (const QString& merge : merges) {
-            const QStringList numbers = merge.split(u' ');
+            const QStringList numbers =
+                merge.split(QRegularExpression(QStringLiteral("[ ,]")), Qt::SkipEmptyParts);
+            if (numbers.size() != 2)
+                return args.usage(QStringLiteral("--merge GARDÉ AUTRE / KEEP OTHER: ") + merge);
             int keep = -1;
             int other = -1;
             if (!contactNumber(numbers.value(0), document, keep, args) ||

@@ -257,12 +257,12 @@ protected:
                 recipients.append(entries[i].recipient(role));
         }
         if (recipients.isEmpty())
-            return args.usage(Cli::text(1147) +
-                              QStringLiteral(" / none of the chosen contacts has an e-mail address"));
-        if (!transport.missing().isEmpty())
             return args.usage(
-                Cli::text(20235) +
-                QStringLiteral(" / the mail server or the sender is missing (--server, --from)"));
+                Cli::text(1147) +
+                QStringLiteral(" (aucun abonné choisi n'a d'adresse e-mail / none of the chosen "
+                               "contacts has an e-mail address)"));
+        if (!transport.missing().isEmpty())
+            return args.usage(Cli::text(20235) + QStringLiteral(" (--server, --from)"));
         QString password;
         if (transport.needsPassword()) {
             if (!passwordOnInput)
@@ -276,8 +276,7 @@ protected:
         for (const MailMessage& message : messages) {
             QString error;
             if (!sender->send(message, error)) {
-                err << "zorvik-cli mail: " << Cli::text(1162) << " / the message was not sent: " << error
-                    << '\n';
+                err << "zorvik-cli mail: " << Cli::text(1162) << ": " << error << '\n';
                 out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent))
                     << '\n';
                 return sendingExit(sent, error);

@@ -58,18 +58,29 @@ int main(int argc, char** argv)
     g_defaultHandler = qInstallMessageHandler(quietQtMessages);
 
     const Cli::Command* command = argc > 1 ? Cli::findCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
-    const bool gui = command && command->needsGui();
-    std::unique_ptr<QTemporaryDir> runtime;
-    if (gui) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        runtime = privateRuntimeFolder();
-    }
-    const std::unique_ptr<QCoreApplication> application(gui ? new QGuiApplication(argc, argv)
-                                                            : new QCoreApplication(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = application->arguments().mid(1);
+    if (command && command->needsGui()) {
+        // The line is read before the GUI application object exists: the help and the usage
+        // errors of the printing commands need neither a display nor fonts.
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        std::unique_ptr<QTemporaryDir> runtime;
+        std::unique_ptr<QGuiApplication> application;
+        const Cli::Exit exit = command->run(arguments, out, err, [&] {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            runtime = privateRuntimeFolder();
+            application = std::make_unique<QGuiApplication>(argc, argv);
+        });
+        out.flush();
+        err.flush();
+        return status(exit);
+    }
+
+    const QCoreApplication application(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
 
     if (args.isEmpty()) {
         err << Cli::mainHelp();
