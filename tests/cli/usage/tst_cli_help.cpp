@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliHelp)
+ZORVIK_TEST_GUILESS_MAIN(TestCliHelp)
 #include "tst_cli_help.moc"

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliRefusals)
+ZORVIK_TEST_GUILESS_MAIN(TestCliRefusals)
 #include "tst_cli_refusals.moc"
