@@ -120,8 +120,8 @@ Exit runInclude(const QStringList& arguments, QTextStream& out, QTextStream& err
         Cli::report(err, args[1], Cli::text(ContactFileInclusion::messageId(outcome.result)));
         return inclusionExit(outcome.result);
     }
-    if (!Cli::saveContacts(args[0], document, err))
-        return Exit::Failure;
+    if (const Exit saved = Cli::saveContacts(args[0], document, err); saved != Exit::Success)
+        return saved;
     out << outcome.added << " abonné(s) inclus / contact(s) included\n";
     return Exit::Success;
 }
@@ -146,8 +146,10 @@ Exit runImportV10(const QStringList& arguments, QTextStream& out, QTextStream& e
         Cli::report(err, args[1], Cli::text(Version10Import::messageId(outcome.result)));
         return outcome.result == Version10Import::Result::TooMany ? Exit::Refused : Exit::Failure;
     }
-    if (!outcome.contacts.isEmpty() && !Cli::saveContacts(args[0], document, err))
-        return Exit::Failure;
+    if (!outcome.contacts.isEmpty()) {
+        if (const Exit saved = Cli::saveContacts(args[0], document, err); saved != Exit::Success)
+            return saved;
+    }
     out << outcome.contacts.size() << " abonné(s) importé(s) / contact(s) imported\n";
     if (truncated) {
         err << "zorvik-cli: " << args[1] << ": fichier tronqué, " << outcome.contacts.size() << " sur "

@@ -144,8 +144,8 @@ Exit runDuplicates(const QStringList& arguments, QTextStream& out, QTextStream& 
         err << "zorvik-cli duplicates: " << Cli::text(ContactMerge::messageId(outcome.result)) << '\n';
         return mergeExit(outcome.result); // nothing is saved: the file stays as it was
     }
-    if (!Cli::saveContacts(path, document, err))
-        return Exit::Failure;
+    if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+        return saved;
     for (const auto& [keep, other] : std::as_const(plan))
         out << "#" << (other + 1) << " " << before[other].titleLine().trimmed() << " -> #" << (keep + 1) << " "
             << before[keep].titleLine().trimmed() << '\n';

@@ -298,8 +298,8 @@ Exit runConvert(const QStringList& arguments, QTextStream& out, QTextStream& err
     int version = 0;
     if (!Cli::loadContacts(args[0], document, countries, err, &version))
         return Exit::Failure;
-    if (!Cli::saveContacts(args[1], document, err))
-        return Exit::Failure;
+    if (const Exit saved = Cli::saveContacts(args[1], document, err); saved != Exit::Success)
+        return saved;
     out << args[0] << " (" << versionName(version) << ") -> " << args[1] << " (" << versionName(FileVersion::Current)
         << "): " << document.contacts.size() << " abonnés\n";
     return Exit::Success;

@@ -6,6 +6,7 @@
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
 #include "data/ContactFile.h"
+#include "data/SafeSave.h"
 #include "interchange/CsvExporter.h"
 #include "interchange/CsvImporter.h"
 #include "interchange/LdifWriter.h"
@@ -17,7 +18,6 @@
 #include "telephony/CountryTable.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -93,8 +93,7 @@ Exit exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contac
             err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contact)) << '\n';
         ++cards;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (SafeSave::save(target, bytes) != SafeSave::Status::Ok) {
         Cli::report(err, target, Cli::text(1084));
         return Exit::Failure;
     }
@@ -215,8 +214,10 @@ Exit importVcard(const QStringList& arguments, QTextStream& out, QTextStream& er
         }
         added += outcome.added;
     }
-    if (added > 0 && !Cli::saveContacts(path, document, err))
-        return Exit::Failure;
+    if (added > 0) {
+        if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+            return saved;
+    }
     out << added << " abonné(s) ajouté(s) / contact(s) added\n";
     if (full)
         return Exit::Refused;
@@ -366,8 +367,10 @@ Exit importText(const QStringList& arguments, QTextStream& out, QTextStream& err
                                             : TextImporter(format, options).importFile(args[1], document);
     if (result.messageId != 0)
         Cli::report(err, args[1], Cli::text(result.messageId));
-    if (result.added > 0 && !Cli::saveContacts(args[0], document, err))
-        return Exit::Failure;
+    if (result.added > 0) {
+        if (const Exit saved = Cli::saveContacts(args[0], document, err); saved != Exit::Success)
+            return saved;
+    }
     out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
     return importTextExit(result.messageId);
 }
