@@ -27,8 +27,11 @@ using Cli::oneLine;
 // Imports may start a contact file of their own.
 bool loadOrCreate(const QString& path, ContactDocument& document, Cli::Countries& countries, QTextStream& err)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        // A file another program creates meanwhile is not overwritten either.
+        document.stamp = FileStamp::of(path);
         return true;
+    }
     return Cli::loadContacts(path, document, countries, err);
 }
 
