@@ -72,6 +72,16 @@ bool fit(CImage& image, int maxSide)
         std::fill(sums.begin(), sums.end(), 0);
         for (; sy < end && sy < height; ++sy) {
             const uchar* row = source.row(sy);
+            if (source.bitCount() == 24) {
+                // Most photos: the bytes are the colours, blue, green, red.
+                for (int x = 0; x < width; ++x) {
+                    quint64* sum = &sums[size_t(columnOf[size_t(x)]) * 3];
+                    sum[0] += row[x * 3];
+                    sum[1] += row[x * 3 + 1];
+                    sum[2] += row[x * 3 + 2];
+                }
+                continue;
+            }
             for (int x = 0; x < width; ++x) {
                 const QRgb c = source.pixel(row, x);
                 quint64* sum = &sums[size_t(columnOf[size_t(x)]) * channels];
