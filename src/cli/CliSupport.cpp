@@ -185,6 +185,8 @@ QString readFailure(WholeFile::Status status, const QString& path)
 bool loadContacts(const QString& path, ContactDocument& document, Countries& countries, QTextStream& err,
                   int* version)
 {
+    // Taken before reading: what a save of the document checks the file against.
+    FileStamp stamp = FileStamp::of(path);
     const WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
     if (!file.ok()) {
         report(err, path, text(1028) + QStringLiteral(" (") + readFailure(file.status, path) + u')');
@@ -197,8 +199,10 @@ bool loadContacts(const QString& path, ContactDocument& document, Countries& cou
     if (fileVersion >= FileVersion::V20 && fileVersion < FileVersion::Current && !countries.require(err))
         return false;
     const ContactFile::Result result = ContactFile::read(file.view(), document, countries.conversion());
-    if (result == ContactFile::Result::Ok)
+    if (result == ContactFile::Result::Ok) {
+        document.stamp = std::move(stamp);
         return true;
+    }
     QString message = text(ContactFile::messageId(result));
     if (result == ContactFile::Result::Damaged)
         message += QStringLiteral(" (fichier tronqué ou endommagé / truncated or damaged file)");
@@ -214,13 +218,20 @@ bool loadContacts(const QString& path, ContactDocument& document, QTextStream& e
     return loadContacts(path, document, countries, err);
 }
 
-bool saveContacts(const QString& path, const ContactDocument& document, QTextStream& err)
+Exit saveContacts(const QString& path, const ContactDocument& document, QTextStream& err)
 {
     const ContactFile::Result result = ContactFile::save(path, document);
     if (result == ContactFile::Result::Ok)
-        return true;
+        return Exit::Success;
     report(err, path, text(ContactFile::messageId(result)));
-    return false;
+    // Someone else's changes, or a file the program could not read again: nothing was written,
+    // and nothing of theirs was lost.
+    switch (result) {
+    case ContactFile::Result::ChangedOnDisk:
+    case ContactFile::Result::Busy:
+    case ContactFile::Result::TooLarge: return Exit::Refused;
+    default: return Exit::Failure;
+    }
 }
 
 } // namespace Cli

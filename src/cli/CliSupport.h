@@ -89,7 +89,9 @@ bool loadContacts(const QString& path, ContactDocument& document, Countries& cou
 // The same, with the user's country files.
 bool loadContacts(const QString& path, ContactDocument& document, QTextStream& err);
 
-// Writes the document through a temporary file; err tells when it could not.
-bool saveContacts(const QString& path, const ContactDocument& document, QTextStream& err);
+// Writes the document through a temporary file; err tells when it could not. Refused when the
+// file changed on disk since loadContacts() read it (or another program is saving it), or when
+// it would grow past what the reader accepts; Failure when it could not be written.
+Exit saveContacts(const QString& path, const ContactDocument& document, QTextStream& err);
 
 } // namespace Cli

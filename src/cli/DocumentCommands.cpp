@@ -143,8 +143,8 @@ protected:
             Cli::report(err, from, Cli::text(ContactFileInclusion::messageId(outcome.result)));
             return inclusionExit(outcome.result);
         }
-        if (!Cli::saveContacts(into, document, err))
-            return Exit::Failure;
+        if (const Exit saved = Cli::saveContacts(into, document, err); saved != Exit::Success)
+            return saved;
         out << outcome.added << " abonné(s) inclus / contact(s) included\n";
         return Exit::Success;
     }
@@ -182,8 +182,10 @@ protected:
             Cli::report(err, from, Cli::text(Version10Import::messageId(outcome.result)));
             return outcome.result == Version10Import::Result::TooMany ? Exit::Refused : Exit::Failure;
         }
-        if (!outcome.contacts.isEmpty() && !Cli::saveContacts(into, document, err))
-            return Exit::Failure;
+        if (!outcome.contacts.isEmpty()) {
+            if (const Exit saved = Cli::saveContacts(into, document, err); saved != Exit::Success)
+                return saved;
+        }
         out << outcome.contacts.size() << " abonné(s) importé(s) / contact(s) imported\n";
         if (truncated) {
             err << "zorvik-cli: " << from << ": fichier tronqué, " << outcome.contacts.size() << " sur "
@@ -246,8 +248,10 @@ protected:
                 return created.messageId == 1002 ? Exit::Refused : Exit::Usage;
             }
         }
-        if (changes && !Cli::saveContacts(path, document, err))
-            return Exit::Failure;
+        if (changes) {
+            if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+                return saved;
+        }
         for (const CListe& list : std::as_const(document.lists)) {
             int members = 0;
             for (const CAbonne& contact : std::as_const(document.contacts))

@@ -159,8 +159,8 @@ protected:
             Cli::report(err, path, Cli::text(ContactMerge::messageId(outcome.result)));
             return mergeExit(outcome.result); // nothing is saved: the file stays as it was
         }
-        if (!Cli::saveContacts(path, document, err))
-            return Exit::Failure;
+        if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+            return saved;
         for (const auto& [keep, other] : std::as_const(plan))
             out << "#" << other << " " << before[other].titleLine().trimmed() << " -> #" << keep << " "
                 << before[keep].titleLine().trimmed() << '\n';

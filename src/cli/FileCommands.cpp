@@ -340,8 +340,8 @@ protected:
         int version = 0;
         if (!Cli::loadContacts(in, document, countries, err, &version))
             return Exit::Failure;
-        if (!Cli::saveContacts(target, document, err))
-            return Exit::Failure;
+        if (const Exit saved = Cli::saveContacts(target, document, err); saved != Exit::Success)
+            return saved;
         out << in << " (" << versionName(version) << ") -> " << target << " ("
             << versionName(FileVersion::Current) << "): " << document.contacts.size() << " abonnés\n";
         return Exit::Success;

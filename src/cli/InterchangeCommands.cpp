@@ -6,6 +6,7 @@
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
 #include "data/ContactFile.h"
+#include "data/SafeSave.h"
 #include "interchange/CsvExporter.h"
 #include "interchange/CsvImporter.h"
 #include "interchange/LdifWriter.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,8 +28,11 @@ using Cli::oneLine;
 // Imports may start a contact file of their own.
 bool loadOrCreate(const QString& path, ContactDocument& document, Cli::Countries& countries, QTextStream& err)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        // A file another program creates meanwhile is not overwritten either.
+        document.stamp = FileStamp::of(path);
         return true;
+    }
     return Cli::loadContacts(path, document, countries, err);
 }
 
@@ -55,8 +58,7 @@ Exit exportOneVcardFile(VcardExportOptions options, const QList<CAbonne>& contac
             err << "zorvik-cli: " << oneLine(VcardWriter::photoFailureText(contact)) << '\n';
         ++cards;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (SafeSave::save(target, bytes) != SafeSave::Status::Ok) {
         Cli::report(err, target, Cli::text(1084));
         return Exit::Failure;
     }
@@ -236,8 +238,10 @@ protected:
             }
             added += outcome.added;
         }
-        if (added > 0 && !Cli::saveContacts(path, document, err))
-            return Exit::Failure;
+        if (added > 0) {
+            if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+                return saved;
+        }
         out << added << " abonné(s) ajouté(s) / contact(s) added\n";
         if (full)
             return Exit::Refused;
@@ -459,8 +463,10 @@ protected:
                                                 : TextImporter(format, options).importFile(in, document);
         if (result.messageId != 0)
             Cli::report(err, in, Cli::text(result.messageId));
-        if (result.added > 0 && !Cli::saveContacts(path, document, err))
-            return Exit::Failure;
+        if (result.added > 0) {
+            if (const Exit saved = Cli::saveContacts(path, document, err); saved != Exit::Success)
+                return saved;
+        }
         out << result.added << " abonné(s) ajouté(s) / contact(s) added\n";
         return importTextExit(result.messageId);
     }

@@ -36,6 +36,11 @@ Exit syncExit(const ContactFileSync::Result& result)
     // The server's side changed but the contact file could not take it.
     if (result.saveMessageId == 20334)
         return Exit::Failure;
+    // The file changed meanwhile (or would have grown past what can be read): not overwritten.
+    if (result.saveMessageId == ContactFile::messageId(ContactFile::Result::ChangedOnDisk)
+        || result.saveMessageId == ContactFile::messageId(ContactFile::Result::Busy)
+        || result.saveMessageId == ContactFile::messageId(ContactFile::Result::TooLarge))
+        return Exit::Refused;
     return Exit::Incomplete;
 }
 

@@ -1,6 +1,7 @@
 #include "clipboard/FileDrop.h"
 
 #include "data/ContactFile.h"
+#include "images/ContactPhoto.h"
 #include "interchange/VcardReader.h"
 #include "media/Voice.h"
 
@@ -56,6 +57,7 @@ FileDrop::WindowResult FileDrop::dropOnWindow(const QStringList& paths, ContactD
         if (image.LoadFile(path)) {
             CAbonne* contact = currentContact();
             if (contact && mayReplace(!contact->photo.isEmpty(), 1083, prompts)) {
+                ContactPhoto::fit(image);
                 contact->photo = image;
                 result.contactChanged = true;
             }
@@ -113,6 +115,7 @@ bool FileDrop::dropOnEditor(const QStringList& paths, CAbonne& contact, Prompts&
     if (image.LoadFile(path)) {
         if (!mayReplace(!contact.photo.isEmpty(), 1083, prompts))
             return false;
+        ContactPhoto::fit(image);
         contact.photo = image;
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "data/CAbonne.h"
 #include "data/CListe.h"
+#include "data/FileStamp.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,8 @@ public:
     QString path;        // empty for a file never saved
     QString displayName; // the name shown in the title
     bool modified = false;
+    // The file as it was when read or last saved: a save over a file changed since is refused.
+    FileStamp stamp;
 
     // Empties the document to a new, unnamed one.
     void clear();

@@ -2,12 +2,14 @@
 
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
+#include "data/ContactFileLock.h"
 #include "data/FileVersion.h"
+#include "data/SafeSave.h"
 #include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -141,10 +143,15 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
 ContactFile::Result ContactFile::load(const QString& path, ContactDocument& document,
                                       const ConversionProvider& conversion)
 {
+    // Taken before reading: a change while the file is read shows at the next save.
+    FileStamp stamp = FileStamp::of(path);
     const WholeFile::Result file = WholeFile::readLarge(path, MaxFileSize);
     if (!file.ok())
         return Result::CannotOpen;
-    return read(file.view(), document, conversion);
+    const Result result = read(file.view(), document, conversion);
+    if (result == Result::Ok)
+        document.stamp = std::move(stamp);
+    return result;
 }
 
 QByteArray ContactFile::write(const ContactDocument& document)
@@ -167,17 +174,59 @@ QByteArray ContactFile::write(const ContactDocument& document)
     return ar.take();
 }
 
-ContactFile::Result ContactFile::save(const QString& path, const ContactDocument& document)
+namespace {
+
+ContactFile::Result saveChecked(const QString& path, const ContactDocument& document, bool checkStamp,
+                                FileStamp* newStamp)
 {
-    QSaveFile file(path);
-    // The bytes are complete in memory: they go to the file directly, not through a copy in
-    // the device's own buffer.
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    using Result = ContactFile::Result;
+    if (path.isEmpty())
         return Result::CannotWrite;
-    const QByteArray bytes = write(document);
-    if (file.write(bytes) != bytes.size())
-        return Result::CannotWrite;
-    return file.commit() ? Result::Ok : Result::CannotWrite;
+    // Photos and voices are written as they are held: when they alone pass the limit, the file
+    // is refused without first being put together in memory.
+    qint64 blocks = 0;
+    for (const CAbonne& contact : document.contacts)
+        blocks += contact.photo.dib().size() + contact.voice.size();
+    if (blocks > ContactFile::MaxFileSize)
+        return Result::TooLarge;
+    const QByteArray bytes = ContactFile::write(document);
+    SafeSave::Checks checks;
+    checks.maxSize = ContactFile::MaxFileSize;
+    if (bytes.size() > checks.maxSize)
+        return Result::TooLarge;
+    ContactFileLock lock(path);
+    if (lock.acquire(ContactFileLock::SaveWaitMs) == ContactFileLock::Status::Busy)
+        return Result::Busy;
+    const bool readHere = document.stamp.isTaken() && document.stamp.path == QFileInfo(path).absoluteFilePath();
+    if (checkStamp && readHere) {
+        checks.expected = document.stamp;
+    } else if (readHere && !document.stamp.link && FileStamp::of(path).link) {
+        // Overwriting replaces the file that was opened: a link put in its place since is removed,
+        // never followed, so that its target is not written over with contact data.
+        if (!QFile::remove(path))
+            return Result::CannotWrite;
+    }
+    switch (SafeSave::save(path, bytes, checks)) {
+    case SafeSave::Status::Ok: break;
+    case SafeSave::Status::ChangedOnDisk: return Result::ChangedOnDisk;
+    case SafeSave::Status::TooLarge: return Result::TooLarge;
+    default: return Result::CannotWrite;
+    }
+    if (newStamp)
+        *newStamp = FileStamp::of(path);
+    return Result::Ok;
+}
+
+} // namespace
+
+ContactFile::Result ContactFile::save(const QString& path, const ContactDocument& document, FileStamp* newStamp)
+{
+    return saveChecked(path, document, true, newStamp);
+}
+
+ContactFile::Result ContactFile::overwrite(const QString& path, const ContactDocument& document, FileStamp* newStamp)
+{
+    return saveChecked(path, document, false, newStamp);
 }
 
 // Small enough that two threads finish close together, large enough that taking a run costs
@@ -296,6 +345,9 @@ int ContactFile::messageId(Result result)
     case Result::OldCountriesMissing: return 1154;
     case Result::Damaged: return 1028;
     case Result::CannotWrite: return 1022;
+    case Result::TooLarge: return 21640;
+    case Result::ChangedOnDisk: return 21645;
+    case Result::Busy: return 21646;
     }
     return 1028;
 }

@@ -18,7 +18,18 @@ class ArchiveReader;
 class ContactFile
 {
 public:
-    enum class Result { Ok, CannotOpen, BadFormat, OldCountriesMissing, Damaged, CannotWrite };
+    enum class Result {
+        Ok,
+        CannotOpen,
+        BadFormat,
+        OldCountriesMissing,
+        Damaged,
+        CannotWrite,
+        TooLarge,      // a save that would pass MaxFileSize: refused, the file on disk untouched
+        ChangedOnDisk, // a save over a file someone changed (or put a link in place of) since it
+                       // was read: refused, the file on disk untouched
+        Busy,          // another program holds the file's lock (ContactFileLock) for too long
+    };
 
     static constexpr auto Magic = "ZORVIKZKA - Nordalune Software System - ZKA";
     // 20000 contacts with photos and voices stay well below; a larger file is refused unread.
@@ -33,12 +44,19 @@ public:
 
     // Reads the lists and contacts into the document; on failure the document is untouched.
     static Result read(QByteArrayView bytes, ContactDocument& document, const ConversionProvider& conversion = {});
+    // Also stamps the document with the file it read (ContactDocument::stamp).
     static Result load(const QString& path, ContactDocument& document, const ConversionProvider& conversion = {});
 
     static QByteArray write(const ContactDocument& document);
     // Writes through a temporary file renamed over the old one: a failed save leaves the
-    // previous file as it was.
-    static Result save(const QString& path, const ContactDocument& document);
+    // previous file as it was. Refuses a file the reader would refuse (TooLarge). When the
+    // document was read from this very path (its stamp names it), refuses to replace a file
+    // that changed since (ChangedOnDisk); the save holds the file's lock meanwhile, so that
+    // two saves never both pass that check. On success newStamp, when given, gets the stamp of
+    // the file written, for the next save to check.
+    static Result save(const QString& path, const ContactDocument& document, FileStamp* newStamp = nullptr);
+    // The same without looking at what is on disk: the user chose to overwrite it.
+    static Result overwrite(const QString& path, const ContactDocument& document, FileStamp* newStamp = nullptr);
 
     // The number of the text that tells the user about this result (0 for Ok).
     static int messageId(Result result);

@@ -73,6 +73,8 @@ void ContactFilePreload::start(const QString& path)
         Preloaded loaded;
         // Taken before reading: a change while the file is read shows as a different stamp later.
         loaded.stamp = Stamp::of(path);
+        // What a save checks the file against (lists and contacts are all the read hands over).
+        loaded.document.stamp = FileStamp::of(path);
         WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
         if (!file.ok())
             return loaded;

@@ -10,6 +10,13 @@ class DocumentPrompts
 public:
     enum class Answer { Yes, No, Cancel };
     enum class Icon { Warning, Question, Information };
+    // What to do with a file that changed on disk since it was read.
+    enum class ChangedAnswer {
+        Reload,    // read it again, dropping the changes made here
+        SaveAs,    // keep it and save these changes to another file
+        Overwrite, // replace it with this document all the same
+        Cancel,    // do nothing now
+    };
 
     // A file dialog for contact files: filter text 1021 with its first filter selected, starting
     // in startFolder when it is not empty. Open dialogs require an existing file; the save
@@ -29,6 +36,13 @@ public:
     virtual QString chooseFileToOpen(const FileQuestion& question) = 0;
     virtual QString chooseFileToSave(const FileQuestion& question) = 0;
     virtual void showMessage(int textId, Icon icon) = 0;
+    // Text 21641 with the file's path, warning icon, the four choices; Escape cancels. Without
+    // a window to ask, nothing is overwritten.
+    virtual ChangedAnswer askChangedOnDisk(const QString& path)
+    {
+        Q_UNUSED(path);
+        return ChangedAnswer::Cancel;
+    }
 
     // Hooks around the commands, for the window: store a field being edited in place before a
     // command reads the document; leave the alarm and search views before the document is

@@ -131,6 +131,7 @@ DocumentSession::Outcome DocumentSession::openFile(const QString& path, bool ask
     }
     m_document.lists = std::move(loaded.lists);
     m_document.contacts = std::move(loaded.contacts);
+    m_document.stamp = std::move(loaded.stamp);
     m_document.path = QFileInfo(path).absoluteFilePath();
     m_document.displayName = displayNameOf(path);
     setModified(false);
@@ -162,7 +163,7 @@ DocumentSession::Outcome DocumentSession::save()
     m_prompts.commitPendingEdits();
     if (m_document.path.isEmpty())
         return saveAs();
-    return writeTo(m_document.path) ? Outcome::Done : Outcome::Failed;
+    return writeTo(m_document.path, Check::Stamp);
 }
 
 DocumentSession::Outcome DocumentSession::saveAs()
@@ -174,28 +175,43 @@ DocumentSession::Outcome DocumentSession::saveAs()
     if (chosen.isEmpty())
         return Outcome::Cancelled;
     const QString path = QFileInfo(withDefaultExtension(chosen)).absoluteFilePath();
-    if (!writeTo(path))
+    // The dialog asked before overwriting another file; the open file itself is still checked.
+    return writeTo(path, Check::Stamp);
+}
+
+DocumentSession::Outcome DocumentSession::writeTo(const QString& path, Check check)
+{
+    ContactFile::Result result;
+    FileStamp written;
+    {
+        BusyScope busy(m_prompts);
+        result = check == Check::Stamp ? ContactFile::save(path, m_document, &written)
+                                       : ContactFile::overwrite(path, m_document, &written);
+    }
+    if (result == ContactFile::Result::ChangedOnDisk) {
+        switch (m_prompts.askChangedOnDisk(path)) {
+        case DocumentPrompts::ChangedAnswer::Reload: {
+            m_prompts.leaveSpecialViews();
+            const Outcome reloaded = openFile(path, false);
+            return reloaded == Outcome::Done ? Outcome::Reloaded : reloaded;
+        }
+        case DocumentPrompts::ChangedAnswer::SaveAs: return saveAs();
+        case DocumentPrompts::ChangedAnswer::Overwrite: return writeTo(path, Check::None);
+        case DocumentPrompts::ChangedAnswer::Cancel: return Outcome::Cancelled;
+        }
+        return Outcome::Cancelled;
+    }
+    if (result != ContactFile::Result::Ok) {
+        warn(result == ContactFile::Result::CannotWrite ? 1022 : ContactFile::messageId(result));
         return Outcome::Failed;
+    }
+    // The file written is the document's file from now on (a save as names it).
+    m_document.stamp = std::move(written);
     m_document.path = path;
     m_document.displayName = displayNameOf(path);
     setModified(false);
-    return Outcome::Done;
-}
-
-bool DocumentSession::writeTo(const QString& path)
-{
-    ContactFile::Result result;
-    {
-        BusyScope busy(m_prompts);
-        result = ContactFile::save(path, m_document);
-    }
-    if (result != ContactFile::Result::Ok) {
-        warn(1022);
-        return false;
-    }
-    setModified(false);
     addToRecentFiles(path);
-    return true;
+    return Outcome::Done;
 }
 
 DocumentSession::Outcome DocumentSession::includeFileCommand(quint64 selectedListBit)

@@ -22,6 +22,8 @@ public:
         Done,      // the command did what it was asked
         Cancelled, // the user stopped it (a question or a file dialog); nothing changed
         Failed,    // a message was shown; for an open, the document may be a new empty one
+        Reloaded,  // a save found the file changed on disk and the user had it read again: the
+                   // document was replaced, as by an open
     };
 
     // Start modes of the command line: none, open a file, check a file's reminders (/p).
@@ -68,7 +70,9 @@ public:
     // The start option "ReloadLastOpenedFile": opens the first recent file. With an empty list
     // nothing is attempted (Cancelled) rather than failing on an empty path.
     Outcome reopenLastFile();
-    // "Enregistrer": save as for a document never saved.
+    // "Enregistrer": save as for a document never saved. A file changed on disk since it was
+    // read (or a symbolic link put in its place) is not overwritten without asking: reload it,
+    // save as, overwrite or cancel.
     Outcome save();
     // "Enregistrer sous...": ".zka" is added to a name without extension.
     Outcome saveAs();
@@ -91,7 +95,8 @@ signals:
 
 private:
     void resetToNew();
-    bool writeTo(const QString& path);
+    enum class Check { Stamp, None };
+    Outcome writeTo(const QString& path, Check check);
     DocumentPrompts::FileQuestion fileQuestion() const;
     void warn(int textId);
 

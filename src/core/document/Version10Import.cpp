@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
+#include "images/ContactPhoto.h"
 #include "text/Cp1252.h"
 #include "text/WholeFile.h"
 
@@ -130,8 +131,10 @@ bool RecordReader::readRecord(CAbonne& c, const Version10Import::PhotoLoader& lo
     const QString photoPath = field(r, kPhotoPath);
     if (!photoPath.isEmpty() && QFileInfo(photoPath).isFile()) {
         CImage photo;
-        if (loadPhoto ? loadPhoto(photoPath, photo) : photo.LoadFile(photoPath))
+        if (loadPhoto ? loadPhoto(photoPath, photo) : photo.LoadFile(photoPath)) {
+            ContactPhoto::fit(photo);
             c.photo = photo;
+        }
     }
     const QString voicePath = field(r, kVoicePath);
     if (!voicePath.isEmpty())

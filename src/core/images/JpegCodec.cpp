@@ -36,10 +36,22 @@ struct ErrorManager
 
 void onMessage(j_common_ptr) {}
 
+// Called by the library as it works through the data: a progressive picture that has gone past
+// the scan limit is refused there, before the next pass over its blocks.
+void onProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->progressive_mode && d->input_scan_number > JpegCodec::MaxScans)
+        cinfo->err->error_exit(cinfo);
+}
+
 struct ReadState
 {
     ErrorManager error;
     jpeg_decompress_struct cinfo{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     DibBuilder builder;
     std::vector<uchar> line;
@@ -175,6 +187,8 @@ bool decodeGuarded(ReadState& s, QByteArrayView data, DecodedImage& out)
         return false;
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
+    s.progress.progress_monitor = &onProgress;
+    s.cinfo.progress = &s.progress;
     return decodeBody(s, data, out);
 }
 

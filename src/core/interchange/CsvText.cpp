@@ -31,50 +31,77 @@ QString record(const QStringList& fields)
 QList<QStringList> parse(QStringView text)
 {
     QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool inQuotes = false;
-    bool recordHasContent = false;
-    const auto endRecord = [&] {
-        if (recordHasContent) {
-            fields.append(field);
-            records.append(fields);
-        }
-        fields.clear();
-        field.clear();
-        recordHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    Parser parser([&records](QStringList&& record) {
+        records.append(std::move(record));
+        return true;
+    });
+    parser.feed(text);
+    parser.finish();
+    return records;
+}
+
+void Parser::endRecord()
+{
+    if (m_recordHasContent) {
+        m_fields.append(std::move(m_field));
+        if (!m_sink(std::move(m_fields)))
+            m_stopped = true;
+    }
+    m_fields = QStringList();
+    m_field = QString();
+    m_recordHasContent = false;
+}
+
+void Parser::feed(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size() && !m_stopped; ++i) {
         const QChar c = text[i];
-        if (inQuotes) {
-            if (c != u'"') {
-                field += c;
-            } else if (i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else {
-                inQuotes = false;
+        if (m_crPending) {
+            m_crPending = false;
+            if (c == u'\n')
+                continue;
+        }
+        if (m_quotePending) {
+            m_quotePending = false;
+            if (c == u'"') {
+                m_field += u'"';
+                continue;
             }
+            m_inQuotes = false; // the quote closed the field; c is read outside quotes
+        }
+        if (m_inQuotes) {
+            if (c == u'"')
+                m_quotePending = true;
+            else
+                m_field += c;
             continue;
         }
         if (c == u'"') {
-            inQuotes = true;
-            recordHasContent = true;
+            m_inQuotes = true;
+            m_recordHasContent = true;
         } else if (c == u',') {
-            fields.append(field);
-            field.clear();
-            recordHasContent = true;
+            m_fields.append(std::move(m_field));
+            m_field = QString();
+            m_recordHasContent = true;
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+            m_crPending = c == u'\r';
             endRecord();
         } else {
-            field += c;
-            recordHasContent = true;
+            m_field += c;
+            m_recordHasContent = true;
         }
     }
+}
+
+void Parser::finish()
+{
+    if (m_stopped)
+        return;
+    m_quotePending = false;
+    m_inQuotes = false;
+    m_crPending = false;
     endRecord();
-    return records;
+    m_stopped = true;
 }
 
 QByteArray encode(const QString& text)

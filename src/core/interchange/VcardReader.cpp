@@ -465,7 +465,8 @@ void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValu
             return;
         }
         CImage photo;
-        if (!data.isEmpty() && loadPhoto(photo, data))
+        // Reduced to a contact's photo size and counted against what the import may keep.
+        if (!data.isEmpty() && loadPhoto(photo, data) && m_context.photoBudget->admit(photo))
             m_contact.photo = photo;
     } else if (name.startsWith("SOUND")) {
         if (!name.contains("WAV") || !(name.contains("BASE64") || hasParameter(name, "ENCODING=B")))
@@ -631,6 +632,8 @@ QByteArrayView withoutBom(QByteArrayView bytes)
 VcardReader::VcardReader(VcardImportContext context)
     : m_context(std::move(context))
 {
+    if (!m_context.photoBudget)
+        m_context.photoBudget = std::make_shared<PhotoBudget>();
 }
 
 bool VcardReader::startsWithCard(QByteArrayView bytes)

@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/SettingsStore.h"
 #include "data/CAbonne.h"
+#include "images/ContactPhoto.h"
 #include "media/MediaPrompts.h"
 #include "media/PhotoSave.h"
 #include "media/Voice.h"
@@ -77,6 +78,8 @@ bool loadPhoto(CAbonne& contact, MediaPrompts& prompts, SettingsStore& settings)
     {
         BusyScope busy(prompts);
         loaded = image.LoadFile(answer.path);
+        if (loaded)
+            ContactPhoto::fit(image);
     }
     if (!loaded) {
         prompts.warn(1033);
@@ -111,6 +114,7 @@ bool pastePhoto(CAbonne& contact, QByteArrayView dib, const QString& text, Media
     CImage image;
     if (!image.pasteFromClipboard(dib, text))
         return false;
+    ContactPhoto::fit(image);
     contact.photo = image;
     return true;
 }

@@ -86,6 +86,8 @@ CardDavSync::~CardDavSync() = default;
 void CardDavSync::start(const Settings& settings)
 {
     m_settings = settings;
+    // The photos of all the cards of one sync count against one limit.
+    m_context.photoBudget = std::make_shared<PhotoBudget>();
     m_stateBefore = m_state;
     m_report = Report();
     m_running = true;

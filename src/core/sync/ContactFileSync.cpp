@@ -112,8 +112,13 @@ void ContactFileSync::onFinished(const CardDavSync::Report& report)
     result.report = report;
     if (report.outcome != CardDavSync::Report::Outcome::Failed) {
         if (m_document.modified) {
-            if (ContactFile::save(m_contactFile, m_document) != ContactFile::Result::Ok) {
-                result.saveMessageId = 20334;
+            const ContactFile::Result saved = ContactFile::save(m_contactFile, m_document);
+            if (saved != ContactFile::Result::Ok) {
+                // Changed by someone else since the sync read it: their change is kept, and the
+                // server's side comes again at the next sync.
+                const bool refused = saved == ContactFile::Result::ChangedOnDisk || saved == ContactFile::Result::Busy
+                    || saved == ContactFile::Result::TooLarge;
+                result.saveMessageId = refused ? ContactFile::messageId(saved) : 20334;
                 emit finished(result);
                 return;
             }

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "common/ModalGuard.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -145,6 +146,35 @@ DocumentPrompts::Answer askYesNoCancel(QWidget* parent, int textId)
     default:
         return DocumentPrompts::Answer::Cancel;
     }
+}
+
+DocumentPrompts::ChangedAnswer askChangedOnDisk(QWidget* parent, const QString& path)
+{
+    QMessageBox box(QMessageBox::Warning, StringTable::text(kProgramTitle),
+                    StringTable::text(21641).arg(QDir::toNativeSeparators(path)), QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("prompt21641"));
+    box.setTextFormat(Qt::PlainText);
+    nameButtons(box);
+    const auto add = [&box](int textId, const char* name, QMessageBox::ButtonRole role) {
+        QPushButton* button = box.addButton(StringTable::text(textId), role);
+        button->setObjectName(QLatin1StringView(name));
+        return button;
+    };
+    QPushButton* reload = add(21642, "reload", QMessageBox::ResetRole);
+    QPushButton* saveAs = add(21643, "saveAs", QMessageBox::AcceptRole);
+    QPushButton* overwrite = add(21644, "overwrite", QMessageBox::DestructiveRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(QMessageBox::Cancel);
+    ModalGuard::Scope guard;
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == reload)
+        return DocumentPrompts::ChangedAnswer::Reload;
+    if (clicked == saveAs)
+        return DocumentPrompts::ChangedAnswer::SaveAs;
+    if (clicked == overwrite)
+        return DocumentPrompts::ChangedAnswer::Overwrite;
+    return DocumentPrompts::ChangedAnswer::Cancel;
 }
 
 } // namespace MessageBoxes

@@ -45,5 +45,9 @@ void inform(QWidget* parent, int textId);
 bool ask(QWidget* parent, int textId);
 // A Yes/No/Cancel question, Yes by default, Escape for Cancel.
 DocumentPrompts::Answer askYesNoCancel(QWidget* parent, int textId);
+// A file changed on disk since it was read (text 21641 with its path): Reload, Save as,
+// Overwrite (buttons named "reload", "saveAs", "overwrite") or Cancel; Save as by default,
+// Escape for Cancel. Named "prompt21641".
+DocumentPrompts::ChangedAnswer askChangedOnDisk(QWidget* parent, const QString& path);
 
 } // namespace MessageBoxes

@@ -26,8 +26,15 @@ void registerCommands(CommandRegistry& registry)
             host.changed(Change::Document, -1, false);
     });
     registry.add(Cmd::FileOpen, [](CommandHost& host) { replaced(host, host.session().openCommand()); });
-    registry.add(Cmd::FileSave, [](CommandHost& host) { host.session().save(); });
-    registry.add(Cmd::FileSaveAs, [](CommandHost& host) { host.session().saveAs(); });
+    // A save that found the file changed on disk may have read it again at the user's word.
+    registry.add(Cmd::FileSave, [](CommandHost& host) {
+        if (host.session().save() == O::Reloaded)
+            replaced(host, O::Done);
+    });
+    registry.add(Cmd::FileSaveAs, [](CommandHost& host) {
+        if (host.session().saveAs() == O::Reloaded)
+            replaced(host, O::Done);
+    });
     registry.add(Cmd::IncludeFile, [](CommandHost& host) {
         if (host.session().includeFileCommand(host.state().listBit) == O::Done)
             host.changed(Change::ContactList, -1, false);

@@ -38,6 +38,17 @@ void WindowPrompts::showMessage(int textId, Icon icon)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+DocumentPrompts::ChangedAnswer WindowPrompts::askChangedOnDisk(const QString& path)
+{
+    const bool busy = m_busy > 0;
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    const ChangedAnswer answer = MessageBoxes::askChangedOnDisk(m_window, path);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    return answer;
+}
+
 void WindowPrompts::commitPendingEdits()
 {
     if (m_commit)

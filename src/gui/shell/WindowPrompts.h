@@ -17,6 +17,7 @@ public:
     QString chooseFileToOpen(const FileQuestion& question) override;
     QString chooseFileToSave(const FileQuestion& question) override;
     void showMessage(int textId, Icon icon) override;
+    ChangedAnswer askChangedOnDisk(const QString& path) override;
     void commitPendingEdits() override;
     void leaveSpecialViews() override;
     void setBusy(bool busy) override;

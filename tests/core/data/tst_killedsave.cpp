@@ -11,6 +11,7 @@
 
 #include "data/ContactDocument.h"
 #include "data/ContactFile.h"
+#include "data/ContactFileLock.h"
 #include "printing/EnvelopeFormats.h"
 #include "telephony/CountryTable.h"
 #include "text/IniFile.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -192,6 +194,9 @@ void TestKilledSave::killedAtRandomMoments()
         (onDisk == generations[old] ? endedOld : endedNew) += 1;
         QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         QVERIFY(files.removeAll(name) == 1);
+        // The contact file's lock, left by the killed save: the next save finds its program
+        // gone and takes it over (the restore below, and the last save, which removes it).
+        files.removeAll(QFileInfo(ContactFileLock::lockPathFor(path)).fileName());
         for (const QString& file : std::as_const(files)) {
             QVERIFY2(leftover.match(file).hasMatch(), qPrintable(file));
             QCOMPARE(readAll(dir.filePath(file)), generations[1 - old]); // a whole new file, never a part

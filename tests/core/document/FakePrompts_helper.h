@@ -13,6 +13,8 @@ public:
     QList<Answer> answers;        // next answers to Yes/No/Cancel questions
     QStringList openPaths;        // next choices of the open dialog ("" cancels)
     QStringList savePaths;        // next choices of the save dialog ("" cancels)
+    QList<ChangedAnswer> changedAnswers; // next answers about a file changed on disk
+    QStringList changedPaths;            // the files asked about
     QList<QPair<int, Icon>> messages;
     QList<int> questions;
     int busyDepth = 0;
@@ -36,6 +38,11 @@ public:
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
     }
     void showMessage(int textId, Icon icon) override { messages.append({textId, icon}); }
+    ChangedAnswer askChangedOnDisk(const QString& path) override
+    {
+        changedPaths.append(path);
+        return changedAnswers.isEmpty() ? ChangedAnswer::Cancel : changedAnswers.takeFirst();
+    }
     void commitPendingEdits() override { ++commits; }
     void leaveSpecialViews() override { ++leftViews; }
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
