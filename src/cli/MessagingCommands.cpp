@@ -7,13 +7,15 @@
 #include "data/ContactFile.h"
 #include "messaging/MailHeaders.h"
 #include "messaging/MailTransport.h"
+#include "messaging/MailingJob.h"
+#include "messaging/MailingRecord.h"
 #include "messaging/MailingPlan.h"
 #include "messaging/MailingTransportSettings.h"
-#include "messaging/SmtpTransport.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 #include <memory>
@@ -128,15 +130,6 @@ bool transportOptions(const Cli::Arguments& args, MailingTransportSettings& t)
     return args.number(QStringLiteral("timeout"), t.smtp.timeoutSeconds, 1, 24 * 3600);
 }
 
-// The mailing stopped at a message: after some were sent it is incomplete; before, the server
-// either refused the login or could not be used at all.
-Exit sendingExit(int sent, const QString& error)
-{
-    if (sent > 0)
-        return Exit::Incomplete;
-    return SmtpTransport::isLoginRefusal(error) ? Exit::Refused : Exit::Failure;
-}
-
 class MailCommand final : public Cli::Command
 {
 public:
@@ -169,6 +162,10 @@ public:
                                      QStringLiteral("attach this file (repeatable)"))
                       .makeRepeatable());
         addFlag(QStringLiteral("receipt"), QStringLiteral("ask for a read receipt"));
+        addFlag(QStringLiteral("resume"),
+                QStringLiteral("go on with the recipients who have not received this mailing yet (who has "
+                               "received it is recorded beside the settings); without it, a mailing some "
+                               "recipients already have is refused"));
         addValue(QStringLiteral("packet"), QStringLiteral("N"),
                  QStringLiteral("recipients per message, 1 to 20000 (default 1)"));
         addValue(QStringLiteral("transport"), QStringLiteral("smtp|sendmail|program"),
@@ -270,29 +267,61 @@ protected:
             password = readPasswordLine();
         }
 
-        const std::unique_ptr<MailTransport> sender = transport.create(password);
-        const QList<MailMessage> messages = MailingPlan::messages(model, recipients, everyMessage, packet);
-        int sent = 0;
-        for (const MailMessage& message : messages) {
-            QString error;
-            if (!sender->send(message, error)) {
-                err << "zorvik-cli mail: " << Cli::text(1162) << ": " << error << '\n';
-                out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent))
-                    << '\n';
-                return sendingExit(sent, error);
+        // Who already has this mailing, from an earlier run that was cut short or refused: nobody
+        // gets it twice.
+        auto record = std::make_shared<MailingRecord>();
+        QString recordError;
+        if (!MailingRecord::open(MailingRecord::folderFor(args.settings()), model, *record, recordError)) {
+            err << "zorvik-cli mail: " << Cli::text(20251).arg(recordError) << '\n';
+            return Exit::Failure;
+        }
+        const qsizetype already = record->received(recipients).size();
+        if (already > 0) {
+            const QString when = QLocale().toString(record->firstSent().toLocalTime(), QLocale::ShortFormat);
+            if (record->notReceived(recipients).isEmpty()) {
+                out << Cli::text(20250).arg(when) << '\n';
+                return Exit::Success;
             }
-            ++sent;
+            if (!args.isSet(QStringLiteral("resume"))) {
+                err << "zorvik-cli mail: déjà envoyé le " << when << " à " << already << " des " << recipients.size()
+                    << " destinataires ; --resume continue avec les autres / already sent on " << when << " to "
+                    << already << " of the " << recipients.size() << " recipients; --resume goes on with the others\n";
+                return Exit::Refused;
+            }
+        }
+
+        MailingJob job(std::shared_ptr<MailTransport>(transport.create(password)), model, recipients, everyMessage,
+                       packet, record);
+        const QString sentLine = QString(StringTable::text(1163));
+        int index = 0;
+        while (job.sendNext()) {
+            job.wait();
+            const MailDelivery& delivery = job.lastDelivery();
+            for (const RefusedRecipient& refused : delivery.refused)
+                err << "zorvik-cli mail: " << refused.address << ": " << refused.reason << '\n';
+            if (!delivery.accepted) {
+                err << "zorvik-cli mail: " << Cli::text(1162) << ": " << delivery.error << '\n';
+                out << QString(sentLine).replace(QStringLiteral("%d"), QString::number(job.sent())) << '\n';
+                if (delivery.failure == MailDelivery::Failure::Login && job.sent() == 0)
+                    return Exit::Refused;
+                return job.sent() > 0 ? Exit::Incomplete : Exit::Failure;
+            }
             QStringList to;
-            for (const MailRecipient& r : message.recipients)
+            for (const MailRecipient& r : job.messages().at(index).recipients)
                 to << MailingPlan::rolePrefix(r.role) + r.address;
+            ++index;
             out << QString(StringTable::text(1167))
                        .replace(QStringLiteral("%d sur %d"), QStringLiteral("%1 sur %2"))
-                       .arg(sent)
-                       .arg(messages.size())
+                       .arg(job.sent())
+                       .arg(job.total())
                 << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
+            if (!job.recordError().isEmpty()) {
+                err << "zorvik-cli mail: " << Cli::text(20251).arg(job.recordError()) << '\n';
+                return Exit::Incomplete;
+            }
         }
-        out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
-        return Exit::Success;
+        out << QString(sentLine).replace(QStringLiteral("%d"), QString::number(job.sent())) << '\n';
+        return job.refused().isEmpty() ? Exit::Success : Exit::Incomplete;
     }
 };
 

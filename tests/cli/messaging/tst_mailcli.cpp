@@ -3,6 +3,7 @@
 
 #include "data/ContactFile.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QTest>
 #include "TestMain.h"
@@ -35,12 +36,27 @@ private:
     QTemporaryDir m_dir;
     QString m_file;
     QString m_ini;
+    int m_test = 0;
 
     QStringList smtp(int port) const
     {
         return {QStringLiteral("--settings"), m_ini, QStringLiteral("--transport"), QStringLiteral("smtp"),
                 QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
                 QStringLiteral("--security"), QStringLiteral("none"), QStringLiteral("--from"), QStringLiteral("moi@exemple.fr")};
+    }
+
+    QStringList allInPacketsOfThree(const QString& subject) const
+    {
+        return {QStringLiteral("mail"), m_file, QStringLiteral("--all"), QStringLiteral("--packet"), QStringLiteral("3"),
+                QStringLiteral("--subject"), subject};
+    }
+
+    static QStringList recipientsOf(const QJsonObject& message)
+    {
+        QStringList addresses;
+        for (const QJsonValue& to : message[u"rcpt_tos"].toArray())
+            addresses << to.toString();
+        return addresses;
     }
 
 private slots:
@@ -60,7 +76,59 @@ private slots:
         doc.insertContact(contact(QStringLiteral("Sans"), {}, 1));
         m_file = m_dir.filePath(QStringLiteral("carnet.zka"));
         QCOMPARE(ContactFile::save(m_file, doc), ContactFile::Result::Ok);
-        m_ini = m_dir.filePath(QStringLiteral("settings.ini"));
+    }
+
+    // Settings of its own for each test: who has received a mailing is recorded beside them.
+    void init()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("settings-%1").arg(++m_test));
+        QVERIFY(QDir().mkpath(folder));
+        m_ini = folder + QStringLiteral("/settings.ini");
+    }
+
+    void refusedRecipientIsLeftOut()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({QStringLiteral("--refuse-rcpt"), QStringLiteral("r2@exemple.fr")}),
+                 qPrintable(server.error()));
+        const Run r = runCli(allInPacketsOfThree(QStringLiteral("Refus")) + smtp(server.port()));
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains(QStringLiteral("r2@exemple.fr")) && r.err.contains(QStringLiteral("550")), qPrintable(r.err));
+        QCOMPARE(server.count(), 3);
+        QCOMPARE(recipientsOf(server.message(1)),
+                 (QStringList{QStringLiteral("r1@exemple.fr"), QStringLiteral("r3@exemple.fr")}));
+    }
+
+    // A mailing cut short goes on with those who have not received it, and only with --resume.
+    void resumeGoesOnWithTheOthers()
+    {
+        {
+            SmtpTestServer refusing;
+            QVERIFY2(refusing.start({QStringLiteral("--refuse"), QStringLiteral("2")}), qPrintable(refusing.error()));
+            const Run first = runCli(allInPacketsOfThree(QStringLiteral("Reprise")) + smtp(refusing.port()));
+            QCOMPARE(first.exitCode, 4);
+            QCOMPARE(refusing.count(), 1);
+        }
+        SmtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Run again = runCli(allInPacketsOfThree(QStringLiteral("Reprise")) + smtp(server.port()));
+        QCOMPARE(again.exitCode, 3);
+        QVERIFY2(again.err.contains(QStringLiteral("--resume")), qPrintable(again.err));
+        QCOMPARE(server.count(), 0);
+
+        const Run resumed = runCli(allInPacketsOfThree(QStringLiteral("Reprise")) + QStringList{QStringLiteral("--resume")}
+                                   + smtp(server.port()));
+        QVERIFY2(resumed.exitCode == 0, qPrintable(resumed.err));
+        QCOMPARE(server.count(), 2);
+        const QStringList sent = recipientsOf(server.message(1)) + recipientsOf(server.message(2));
+        QCOMPARE(sent, (QStringList{QStringLiteral("r4@exemple.fr"), QStringLiteral("r5@exemple.fr"),
+                                    QStringLiteral("r6@exemple.fr"), QStringLiteral("r7@exemple.fr")}));
+
+        const Run done = runCli(allInPacketsOfThree(QStringLiteral("Reprise")) + QStringList{QStringLiteral("--resume")}
+                                + smtp(server.port()));
+        QVERIFY2(done.exitCode == 0, qPrintable(done.err));
+        QVERIFY(done.out.contains(QStringLiteral("ont déjà reçu ce message")));
+        QCOMPARE(server.count(), 2);
     }
 
     void mailingInPackets()
