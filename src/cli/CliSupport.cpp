@@ -182,6 +182,14 @@ QString readFailure(WholeFile::Status status, const QString& path)
 
 } // namespace
 
+bool lockForChange(ContactFileLock& lock, QTextStream& err)
+{
+    if (lock.acquire(ContactFileLock::SaveWaitMs) != ContactFileLock::Status::Busy)
+        return true;
+    err << "zorvik-cli: " << text(21646) << '\n';
+    return false;
+}
+
 bool loadContacts(const QString& path, ContactDocument& document, Countries& countries, QTextStream& err,
                   int* version)
 {

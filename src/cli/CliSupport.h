@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ContactFile.h"
+#include "data/ContactFileLock.h"
 #include "telephony/CountryTable.h"
 
 #include <QString>
@@ -88,6 +89,11 @@ bool loadContacts(const QString& path, ContactDocument& document, Countries& cou
                   int* version = nullptr);
 // The same, with the user's country files.
 bool loadContacts(const QString& path, ContactDocument& document, QTextStream& err);
+
+// Holds the contact file's lock from before its read until the command ends, so that two runs
+// changing one file take turns instead of one refusing the other's save. False, with the cause in
+// err, when another program keeps the file for longer than a save takes: the command is refused.
+bool lockForChange(ContactFileLock& lock, QTextStream& err);
 
 // Writes the document through a temporary file; err tells when it could not. Refused when the
 // file changed on disk since loadContacts() read it (or another program is saving it), or when

@@ -133,6 +133,9 @@ protected:
         const QString from = args.positional(1);
         Cli::Countries countries(args.countryFiles());
         ContactDocument document;
+        ContactFileLock lock(into);
+        if (!Cli::lockForChange(lock, err))
+            return Exit::Refused;
         if (!Cli::loadContacts(into, document, countries, err))
             return Exit::Failure;
         quint64 bit = 0;
@@ -171,6 +174,9 @@ protected:
         const QString from = args.positional(1);
         Cli::Countries countries(args.countryFiles());
         ContactDocument document;
+        ContactFileLock lock(into);
+        if (!Cli::lockForChange(lock, err))
+            return Exit::Refused;
         if (!Cli::loadContacts(into, document, countries, err))
             return Exit::Failure;
         quint64 bit = 0;
@@ -232,6 +238,9 @@ protected:
         const bool changes = !creations.isEmpty() || !removals.isEmpty();
         Cli::Countries countries(args.countryFiles());
         ContactDocument document;
+        ContactFileLock lock(path);
+        if (changes && !Cli::lockForChange(lock, err))
+            return Exit::Refused;
         const bool fresh = !QFileInfo::exists(path);
         if (!(fresh && !creations.isEmpty()) && !Cli::loadContacts(path, document, countries, err))
             return Exit::Failure;

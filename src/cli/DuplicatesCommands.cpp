@@ -123,6 +123,9 @@ protected:
             home = kDefaultHomeCountry;
         }
 
+        ContactFileLock lock(path);
+        if (!args.values(QStringLiteral("merge")).isEmpty() && !Cli::lockForChange(lock, err))
+            return Exit::Refused;
         ContactDocument document;
         if (!Cli::loadContacts(path, document, countrySource, err))
             return Exit::Failure;

@@ -211,6 +211,9 @@ protected:
         const QStringList files = args.positional().mid(1);
         Cli::Countries countries(args.countryFiles());
         ContactDocument document;
+        ContactFileLock lock(path);
+        if (!Cli::lockForChange(lock, err))
+            return Exit::Refused;
         if (!loadOrCreate(path, document, countries, err))
             return Exit::Failure;
 
@@ -457,6 +460,9 @@ protected:
         const QString in = args.positional(1);
         Cli::Countries countries(args.countryFiles());
         ContactDocument document;
+        ContactFileLock lock(path);
+        if (!Cli::lockForChange(lock, err))
+            return Exit::Refused;
         if (!loadOrCreate(path, document, countries, err))
             return Exit::Failure;
         const TextImporter::Result result = csv ? CsvImporter(format, options).importFile(in, document)

@@ -79,6 +79,7 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void fileChangedDuringTheCommand();
+    void twoRunsTakeTurns();
 };
 
 void TestCliSaves::fullDisk_data()
@@ -127,7 +128,8 @@ void TestCliSaves::fullDisk()
 }
 
 // The vCard is a named pipe: the command has read the contact file and waits on the pipe while
-// another program adds a contact to the file; then the card comes and the command saves.
+// another program, one that knows nothing of the lock, writes the file over; then the card comes
+// and the command saves.
 void TestCliSaves::fileChangedDuringTheCommand()
 {
     QTemporaryDir dir;
@@ -145,9 +147,11 @@ void TestCliSaves::fileChangedDuringTheCommand()
     // after reading the contact file.
     QFile writer(pipe);
     QVERIFY(writer.open(QIODevice::WriteOnly));
-    QCOMPARE(ContactFile::save(zka, withContacts({QStringLiteral("Dupont"), QStringLiteral("Ajouté")})),
+    const QString other = dir.filePath(QStringLiteral("autre.zka"));
+    QCOMPARE(ContactFile::save(other, withContacts({QStringLiteral("Dupont"), QStringLiteral("Ajouté")})),
              ContactFile::Result::Ok);
-    const QByteArray theirs = TestFiles::read(zka);
+    const QByteArray theirs = TestFiles::read(other);
+    TestFiles::write(zka, theirs);
     writer.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Carte;Nouvelle\r\nEND:VCARD\r\n");
     writer.close();
     QVERIFY(cli.waitForFinished(120000));
@@ -155,6 +159,41 @@ void TestCliSaves::fileChangedDuringTheCommand()
     QCOMPARE(cli.exitCode(), 3);
     QVERIFY2(err.contains(QStringLiteral("modifié sur disque")), qPrintable(err));
     QCOMPARE(TestFiles::read(zka), theirs);
+}
+
+// Two runs that change one file take turns: the second waits for the first to save and then
+// reads what it saved, so both changes are kept.
+void TestCliSaves::twoRunsTakeTurns()
+{
+    QTemporaryDir dir;
+    const QProcessEnvironment env = quietEnvironment(dir.path());
+    const QString zka = dir.filePath(QStringLiteral("carnet.zka"));
+    QCOMPARE(ContactFile::save(zka, withContacts({QStringLiteral("Dupont")})), ContactFile::Result::Ok);
+    const QString pipe = dir.filePath(QStringLiteral("carte.vcf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("import-vcard"), zka, pipe});
+    QVERIFY(first.waitForStarted(60000));
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly)); // the first run holds the lock and has read the file
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(ZORVIK_CLI_PATH), {QStringLiteral("lists"), zka, QStringLiteral("--create"),
+                                                   QStringLiteral("Amis")});
+    QVERIFY(second.waitForStarted(60000));
+    writer.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Carte;Nouvelle\r\nEND:VCARD\r\n");
+    writer.close();
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+
+    ContactDocument document;
+    QCOMPARE(ContactFile::load(zka, document), ContactFile::Result::Ok);
+    QCOMPARE(document.contacts.size(), 2);
+    QVERIFY(document.findList(QStringLiteral("Amis")) >= 0);
 }
 
 ZORVIK_TEST_GUILESS_MAIN(TestCliSaves)
