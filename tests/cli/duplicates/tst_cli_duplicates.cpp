@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
@@ -38,12 +39,6 @@ CAbonne person(const QString& name, const QString& first, const QList<CTelephone
     c.addresses = addresses;
     c.notes = notes;
     return c;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -151,12 +146,12 @@ private slots:
     void refusalsLeaveTheFileUntouched()
     {
         QFETCH(QStringList, args);
-        const QByteArray before = readFile(m_file);
+        const QByteArray before = TestFiles::read(m_file);
         const Run r = run(QStringList{m_file} + args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(readFile(m_file), before);
+        QCOMPARE(TestFiles::read(m_file), before);
     }
 
     void unreadableFile()

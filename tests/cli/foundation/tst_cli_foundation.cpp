@@ -12,24 +12,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
 
 using Run = CliRun;
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 CAbonne sampleContact()
 {
@@ -91,19 +79,19 @@ private slots:
         germany.ID = 49;
         table.countries = {france, germany};
         QCOMPARE(table.save(path(QStringLiteral("mine.zkp"))), CountryTable::Result::Ok);
-        writeFile(path(QStringLiteral("mine.zkl")), "[Countries]\r\n33=France\r\n49=Allemagne\r\n");
-        writeFile(path(QStringLiteral("old.zkl")), "[Countries]\r\n49=R.F.A.\r\n");
+        TestFiles::write(path(QStringLiteral("mine.zkl")), "[Countries]\r\n33=France\r\n49=Allemagne\r\n");
+        TestFiles::write(path(QStringLiteral("old.zkl")), "[Countries]\r\n49=R.F.A.\r\n");
         // The same files under their default names, for the data-folder defaults.
         QCOMPARE(table.save(path(QStringLiteral("Pays.zkp"))), CountryTable::Result::Ok);
-        writeFile(path(QStringLiteral("ZorvikFrench.zkl")), readFile(path(QStringLiteral("mine.zkl"))));
-        writeFile(path(QStringLiteral("OldCountries.zkl")), readFile(path(QStringLiteral("old.zkl"))));
+        TestFiles::write(path(QStringLiteral("ZorvikFrench.zkl")), TestFiles::read(path(QStringLiteral("mine.zkl"))));
+        TestFiles::write(path(QStringLiteral("OldCountries.zkl")), TestFiles::read(path(QStringLiteral("old.zkl"))));
 
         ContactDocument doc;
         doc.lists = {CListe{QStringLiteral("Amis"), 2}, CListe{QStringLiteral("Club"), 1}};
         CAbonne other;
         other.name = QStringLiteral("Petit");
         doc.contacts = {sampleContact(), other};
-        writeFile(path(QStringLiteral("current.zka")), ContactFile::write(doc));
+        TestFiles::write(path(QStringLiteral("current.zka")), ContactFile::write(doc));
 
         OldFile::Extras x;
         x.civilityIndex = 3;
@@ -116,10 +104,10 @@ private slots:
         x.oldAlarmActive = 1;
         x.oldAlarmDate = Dates::make(6, 3, 2003);
         x.oldAlarmReason = QStringLiteral("appel");
-        writeFile(path(QStringLiteral("v20.zka")), OldFile::file(512, doc.lists, {{old, x}, {other, {}}}));
-        writeFile(path(QStringLiteral("v29.zka")), OldFile::file(521, doc.lists, {{sampleContact(), x}, {other, {}}}));
-        writeFile(path(QStringLiteral("garbage.zka")), "not a contact file at all");
-        writeFile(path(QStringLiteral("truncated.zka")), ContactFile::write(doc).chopped(7));
+        TestFiles::write(path(QStringLiteral("v20.zka")), OldFile::file(512, doc.lists, {{old, x}, {other, {}}}));
+        TestFiles::write(path(QStringLiteral("v29.zka")), OldFile::file(521, doc.lists, {{sampleContact(), x}, {other, {}}}));
+        TestFiles::write(path(QStringLiteral("garbage.zka")), "not a contact file at all");
+        TestFiles::write(path(QStringLiteral("truncated.zka")), ContactFile::write(doc).chopped(7));
     }
 
     void info()
@@ -202,7 +190,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
 
-        const QByteArray converted = readFile(out);
+        const QByteArray converted = TestFiles::read(out);
         QCOMPARE(ContactFile::version(converted), 528);
         ContactDocument doc;
         QCOMPARE(ContactFile::read(converted, doc), ContactFile::Result::Ok);
@@ -219,7 +207,7 @@ private slots:
         // Converting the result again changes nothing.
         const QString again = out + QStringLiteral(".again");
         QCOMPARE(run({QStringLiteral("convert"), out, again}).exitCode, 0);
-        QCOMPARE(readFile(again), converted);
+        QCOMPARE(TestFiles::read(again), converted);
     }
 
     void badFiles_data()
@@ -281,12 +269,10 @@ private slots:
         QTemporaryDir home;
         QTemporaryDir dataDir;
         QVERIFY(home.isValid() && dataDir.isValid());
-        writeFile(dataDir.filePath(QStringLiteral("OldCountries.zkl")),
-                  readFile(path(QStringLiteral("old.zkl"))));
+        TestFiles::write(dataDir.filePath(QStringLiteral("OldCountries.zkl")), TestFiles::read(path(QStringLiteral("old.zkl"))));
         if (configured) {
             QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Nordalune Software System")));
-            writeFile(home.filePath(QStringLiteral("Nordalune Software System/Zorvik.conf")),
-                      "[Settings]\nCountryListFile=" + path(QStringLiteral("mine.zkp")).toUtf8() +
+            TestFiles::write(home.filePath(QStringLiteral("Nordalune Software System/Zorvik.conf")), "[Settings]\nCountryListFile=" + path(QStringLiteral("mine.zkp")).toUtf8() +
                           "\nLanguageFile=" + path(QStringLiteral("mine.zkl")).toUtf8() + '\n');
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -309,10 +295,10 @@ private slots:
     void convertOverAnExistingFileKeepsItOnFailure()
     {
         const QString target = path(QStringLiteral("keep.zka"));
-        writeFile(target, readFile(path(QStringLiteral("current.zka"))));
+        TestFiles::write(target, TestFiles::read(path(QStringLiteral("current.zka"))));
         const Run r = run({QStringLiteral("convert"), path(QStringLiteral("truncated.zka")), target});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(readFile(target), readFile(path(QStringLiteral("current.zka"))));
+        QCOMPARE(TestFiles::read(target), TestFiles::read(path(QStringLiteral("current.zka"))));
     }
 };
 

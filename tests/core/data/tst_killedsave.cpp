@@ -116,12 +116,6 @@ QByteArray bytesOf(const QString& kind, int generation)
     return envelopes(generation).write();
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestKilledSave : public QObject
@@ -172,7 +166,7 @@ void TestKilledSave::killedAtRandomMoments()
     QVERIFY(timing->waitForFinished(60000));
     const qint64 saveMicros = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
     delete timing;
-    QCOMPARE(readAll(path), generations[0]);
+    QCOMPARE(TestFiles::read(path), generations[0]);
 
     QRandomGenerator random(20261215);
     int endedOld = 0, endedNew = 0, leftovers = 0;
@@ -188,7 +182,7 @@ void TestKilledSave::killedAtRandomMoments()
         QCOMPARE(child->exitStatus(), QProcess::CrashExit);
         delete child;
 
-        const QByteArray onDisk = readAll(path);
+        const QByteArray onDisk = TestFiles::read(path);
         QVERIFY2(onDisk == generations[0] || onDisk == generations[1],
                  qPrintable(QStringLiteral("round %1: %2 bytes that are neither file").arg(round).arg(onDisk.size())));
         (onDisk == generations[old] ? endedOld : endedNew) += 1;
@@ -199,7 +193,7 @@ void TestKilledSave::killedAtRandomMoments()
         files.removeAll(QFileInfo(ContactFileLock::lockPathFor(path)).fileName());
         for (const QString& file : std::as_const(files)) {
             QVERIFY2(leftover.match(file).hasMatch(), qPrintable(file));
-            QCOMPARE(readAll(dir.filePath(file)), generations[1 - old]); // a whole new file, never a part
+            QCOMPARE(TestFiles::read(dir.filePath(file)), generations[1 - old]); // a whole new file, never a part
             ++leftovers;
             QFile::remove(dir.filePath(file));
         }
@@ -216,7 +210,7 @@ void TestKilledSave::killedAtRandomMoments()
     QVERIFY(last->waitForFinished(60000));
     QCOMPARE(last->exitCode(), 0);
     delete last;
-    QCOMPARE(readAll(path), generations[0]);
+    QCOMPARE(TestFiles::read(path), generations[0]);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
     qInfo("%s: %d rounds, one save %lld us; killed with the old file on disk %d times, the new one %d times; "
           "a renamed-to-be copy beside it %d times",

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
@@ -24,18 +25,6 @@ CAbonne person(const QString& name)
     CAbonne c;
     c.name = name;
     return c;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray twoContactFile()
@@ -195,7 +184,7 @@ private slots:
         const QString file = path(QStringLiteral("failure.zka"));
         QFile::remove(file);
         if (exists)
-            QVERIFY(writeFile(file, bytes));
+            QVERIFY(TestFiles::writeAll(file, bytes));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         session.document().contacts.append(person(QStringLiteral("Ancien")));
@@ -218,7 +207,7 @@ private slots:
     void openCommandAsksThenLoads()
     {
         const QString file = path(QStringLiteral("Deux.zka"));
-        QVERIFY(writeFile(file, twoContactFile()));
+        QVERIFY(TestFiles::writeAll(file, twoContactFile()));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         session.setModified(true);
@@ -237,7 +226,7 @@ private slots:
     void checkModeDoesNotAddToRecentFiles()
     {
         const QString file = path(QStringLiteral("Check.zka"));
-        QVERIFY(writeFile(file, twoContactFile()));
+        QVERIFY(TestFiles::writeAll(file, twoContactFile()));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         session.setStartMode(DocumentSession::StartCheck);
@@ -256,7 +245,7 @@ private slots:
             DocumentSession session(prompts, &settings);
             for (int i = 1; i <= 10; ++i) {
                 const QString file = dir.filePath(QStringLiteral("f%1.zka").arg(i));
-                QVERIFY(writeFile(file, twoContactFile()));
+                QVERIFY(TestFiles::writeAll(file, twoContactFile()));
                 QCOMPARE(session.openFile(file, false), Outcome::Done);
             }
             QCOMPARE(session.openFile(dir.filePath(QStringLiteral("f4.zka")), false), Outcome::Done);
@@ -284,9 +273,9 @@ private slots:
     void oldVersionOpenedChangedAndSavedAsCurrent()
     {
         const QString oldFile = path(QStringLiteral("Ancien.zka"));
-        QVERIFY(writeFile(oldFile, version29File()));
+        QVERIFY(TestFiles::writeAll(oldFile, version29File()));
         const QString oldCountries = path(QStringLiteral("OldCountries.zkl"));
-        QVERIFY(writeFile(oldCountries, "[Countries]\r\n33=FRANCE METROPOLITAINE\r\n"));
+        QVERIFY(TestFiles::writeAll(oldCountries, "[Countries]\r\n33=FRANCE METROPOLITAINE\r\n"));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         CCountry france;
@@ -301,7 +290,7 @@ private slots:
         session.document().contacts[0].firstName = QStringLiteral("Alicia");
         session.setModified(true);
         QCOMPARE(session.save(), Outcome::Done);
-        const QByteArray saved = readFile(oldFile);
+        const QByteArray saved = TestFiles::read(oldFile);
         QCOMPARE(ContactFile::version(saved), 528);
         ContactDocument back;
         QCOMPARE(ContactFile::read(saved, back), ContactFile::Result::Ok);

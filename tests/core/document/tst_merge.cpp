@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
@@ -24,12 +25,6 @@ CAbonne person(const QString& name, quint64 mask = 0)
     c.name = name;
     c.listsMask = mask;
     return c;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QByteArray fileWith(int count)
@@ -140,7 +135,7 @@ private slots:
     void includeCommand()
     {
         const QString file = path(QStringLiteral("Trois.zka"));
-        QVERIFY(writeFile(file, fileWith(3)));
+        QVERIFY(TestFiles::writeAll(file, fileWith(3)));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         prompts.openPaths = {QString()};
@@ -158,7 +153,7 @@ private slots:
     void version10Record()
     {
         const QString voice = path(QStringLiteral("voix.wav"));
-        QVERIFY(writeFile(voice, QByteArray("RIFF\x10\0\0\0WAVEfmt \0\0\0\0", 20)));
+        QVERIFY(TestFiles::writeAll(voice, QByteArray("RIFF\x10\0\0\0WAVEfmt \0\0\0\0", 20)));
         Version10File::Record r = sampleRecord();
         r.voicePath = voice.toLocal8Bit();
         const auto outcome = Version10Import::read(Version10File::header(1) + Version10File::record(r), 0);
@@ -251,7 +246,7 @@ private slots:
         QCOMPARE(outcome.contacts.size(), 1);
 
         const QString file = path(QStringLiteral("court.dat"));
-        QVERIFY(writeFile(file, whole.chopped(2)));
+        QVERIFY(TestFiles::writeAll(file, whole.chopped(2)));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
         prompts.openPaths = {file};
@@ -304,12 +299,12 @@ private slots:
         QCOMPARE(run({QStringLiteral("reminders"), into, QStringLiteral("--today"), QStringLiteral("2026-12-27")}), 0);
 
         const QString from = path(QStringLiteral("from.zka"));
-        QVERIFY(writeFile(from, fileWith(2)));
+        QVERIFY(TestFiles::writeAll(from, fileWith(2)));
         QCOMPARE(run({QStringLiteral("include"), into, from, QStringLiteral("--list"), QStringLiteral("famille")}), 0);
         const QString v10 = path(QStringLiteral("old.dat"));
         Version10File::Record r;
         r.name = "Ancien";
-        QVERIFY(writeFile(v10, Version10File::header(1) + Version10File::record(r)));
+        QVERIFY(TestFiles::writeAll(v10, Version10File::header(1) + Version10File::record(r)));
         QCOMPARE(run({QStringLiteral("import-v10"), into, v10}), 0);
         ContactDocument back;
         QCOMPARE(ContactFile::load(into, back), ContactFile::Result::Ok);

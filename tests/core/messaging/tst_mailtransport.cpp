@@ -12,21 +12,13 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include "TestFiles.h"
 #include "TestMain.h"
 
 namespace {
 
 const QString kSubject = QStringLiteral("Réunion d'été — ordre du jour");
 const QString kBody = QStringLiteral("Bonjour,\nvoici l'ordre du jour.\n.\nÀ bientôt\n");
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
 
 QByteArray binaryBytes()
 {
@@ -105,7 +97,7 @@ private slots:
         model.subject = kSubject;
         model.body = kBody;
         model.receiptRequested = true;
-        model.attachments = {writeFile(m_dir, QStringLiteral("Résumé été.pdf"), pdf)};
+        model.attachments = {TestFiles::write(m_dir.filePath(QStringLiteral("Résumé été.pdf")), pdf)};
         const QList<MailRecipient> every{
             MailRecipient{MailRecipient::Cc, QStringLiteral("Chef, Équipe"), QStringLiteral("chef@exemple.fr")},
             MailRecipient{MailRecipient::Bcc, QStringLiteral("Archive"), QStringLiteral("archive@exemple.fr")}};
@@ -267,8 +259,8 @@ private slots:
         MailMessage m;
         m.subject = QStringLiteral("Textes");
         m.recipients = recipients(1);
-        m.attachments = {writeFile(m_dir, QStringLiteral("programme.txt"), QStringLiteral("Réunion à 9 h, café offert.\n").toUtf8()),
-                         writeFile(m_dir, QStringLiteral("ancien.txt"), QByteArray("R\xe9union \xe0 9 h\n"))};
+        m.attachments = {TestFiles::write(m_dir.filePath(QStringLiteral("programme.txt")), QStringLiteral("Réunion à 9 h, café offert.\n").toUtf8()),
+                         TestFiles::write(m_dir.filePath(QStringLiteral("ancien.txt")), QByteArray("R\xe9union \xe0 9 h\n"))};
         SmtpTransport transport(plainSettings(server.port()), QString());
         QString error;
         QVERIFY2(transport.send(m, error), qPrintable(error));
@@ -423,15 +415,14 @@ private slots:
     void sendmail()
     {
         QTemporaryDir dir;
-        const QString script = writeFile(dir, QStringLiteral("sendmail"),
-                                         "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\ncat > \"$0.msg\"\nexit ${SENDMAIL_EXIT:-0}\n");
+        const QString script = TestFiles::write(dir.filePath(QStringLiteral("sendmail")), "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\ncat > \"$0.msg\"\nexit ${SENDMAIL_EXIT:-0}\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         const QByteArray pdf = binaryBytes();
         MailMessage m;
         m.subject = kSubject;
         m.body = kBody;
         m.receiptRequested = true;
-        m.attachments = {writeFile(dir, QStringLiteral("Résumé été.pdf"), pdf)};
+        m.attachments = {TestFiles::write(dir.filePath(QStringLiteral("Résumé été.pdf")), pdf)};
         m.recipients = {MailRecipient{MailRecipient::To, QStringLiteral("Léa Martin"), QStringLiteral("lea@exemple.fr")},
                         MailRecipient{MailRecipient::Cc, QString(), QStringLiteral("cc@exemple.fr")},
                         MailRecipient{MailRecipient::Bcc, QStringLiteral("Caché"), QStringLiteral("cache@exemple.fr")}};
@@ -499,8 +490,7 @@ private slots:
     void mailProgramArguments()
     {
         QTemporaryDir dir;
-        const QString script = writeFile(dir, QStringLiteral("xdg-email"),
-                                         "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\n");
+        const QString script = TestFiles::write(dir.filePath(QStringLiteral("xdg-email")), "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         MailMessage m;
         m.subject = QStringLiteral("-s sujet");
