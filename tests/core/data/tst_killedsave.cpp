@@ -16,6 +16,8 @@
 #include "telephony/CountryTable.h"
 #include "text/IniFile.h"
 
+#include "TestFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
