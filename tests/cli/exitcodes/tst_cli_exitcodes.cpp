@@ -4,11 +4,12 @@
 #include "data/ContactFile.h"
 #include "data/Limits.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include "TestMain.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ enum Status
     Incomplete = 4,
     SomethingDue = 5
 };
-
-CAbonne person(const QString& name, const QString& firstName, const QString& email)
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = firstName;
-    CAdresse mail;
-    mail.type = CAdresse::Email;
-    mail.text = email;
-    CAdresse home;
-    home.text = QStringLiteral("12 rue des Lilas\r\n75001 PARIS");
-    c.addresses = {mail, home};
-    return c;
-}
 
 } // namespace
 
@@ -76,16 +63,18 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("home/.config")));
         ContactDocument document;
         document.lists = {CListe{QStringLiteral("Amis"), 1}};
-        CAbonne dupont =
-            person(QStringLiteral("Dupont"), QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr"));
+        CAbonne dupont = ContactBuilder(QStringLiteral("Dupont"), QStringLiteral("Jean"))
+                             .email(QStringLiteral("jean@exemple.fr"))
+                             .postal(QStringLiteral("12 rue des Lilas\r\n75001 PARIS"));
         CDateNaissance birthday;
         birthday.date = Dates::make(3, 1, 1980);
         birthday.warnFlag = 1;
         birthday.daysBefore = 5;
         dupont.dates = {birthday};
         document.insertContact(dupont);
-        document.insertContact(
-            person(QStringLiteral("Martin"), QStringLiteral("Anne"), QStringLiteral("anne@exemple.fr")));
+        document.insertContact(ContactBuilder(QStringLiteral("Martin"), QStringLiteral("Anne"))
+                                   .email(QStringLiteral("anne@exemple.fr"))
+                                   .postal(QStringLiteral("12 rue des Lilas\r\n75001 PARIS")));
         QCOMPARE(ContactFile::save(path(QStringLiteral("good.zka")), document), ContactFile::Result::Ok);
         TestFiles::write(path(QStringLiteral("garbage.zka")), "not a contact file at all");
         // Together with the two contacts of another file, one contact too many.

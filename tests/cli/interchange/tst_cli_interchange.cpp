@@ -4,25 +4,12 @@
 #include "data/ContactFile.h"
 #include "interchange/VcardReader.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QTemporaryDir>
 #include <QTest>
-#include "TestMain.h"
 
 namespace {
-
-CAbonne contact(const QString& name, const QString& firstName, const QString& email = {})
-{
-    CAbonne c;
-    c.name = name;
-    c.firstName = firstName;
-    if (!email.isEmpty()) {
-        CAdresse a;
-        a.type = CAdresse::Email;
-        a.text = email;
-        c.addresses.append(a);
-    }
-    return c;
-}
 
 } // namespace
 
@@ -40,9 +27,11 @@ private slots:
     void initTestCase()
     {
         ContactDocument document;
-        document.insertContact(contact(QStringLiteral("Müller"), QStringLiteral("Éloïse"), QStringLiteral("e@x.de")));
-        document.insertContact(contact(QStringLiteral("Παπαδοπούλου"), QStringLiteral("Ζωή"), QStringLiteral("z@x.gr")));
-        document.insertContact(contact(QStringLiteral("Sans"), QStringLiteral("Courriel")));
+        document.insertContact(ContactBuilder(QStringLiteral("Müller"), QStringLiteral("Éloïse"))
+                                   .email(QStringLiteral("e@x.de")));
+        document.insertContact(ContactBuilder(QStringLiteral("Παπαδοπούλου"), QStringLiteral("Ζωή"))
+                                   .email(QStringLiteral("z@x.gr")));
+        document.insertContact(ContactBuilder(QStringLiteral("Sans"), QStringLiteral("Courriel")));
         m_file = m_dir.filePath(QStringLiteral("carnet.zka"));
         QCOMPARE(ContactFile::save(m_file, document), ContactFile::Result::Ok);
     }

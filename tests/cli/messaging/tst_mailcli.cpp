@@ -3,28 +3,15 @@
 
 #include "data/ContactFile.h"
 
+#include "ContactBuilder.h"
+#include "TestMain.h"
 #include <QDir>
 #include <QJsonArray>
 #include <QTest>
-#include "TestMain.h"
 
 namespace {
 
 using Run = CliRun;
-
-CAbonne contact(const QString& name, const QStringList& emails, quint64 lists)
-{
-    CAbonne c;
-    c.name = name;
-    c.listsMask = lists;
-    for (const QString& e : emails) {
-        CAdresse a;
-        a.type = CAdresse::Email;
-        a.text = e;
-        c.addresses.append(a);
-    }
-    return c;
-}
 
 } // namespace
 
@@ -71,9 +58,10 @@ private slots:
             QStringList emails{QStringLiteral("r%1@exemple.fr").arg(i)};
             if (i == 1)
                 emails << QStringLiteral("r1bis@exemple.fr");
-            doc.insertContact(contact(QStringLiteral("Nom%1").arg(i), emails, i <= 2 ? 1 : 0));
+            doc.insertContact(
+                ContactBuilder(QStringLiteral("Nom%1").arg(i)).emails(emails).lists(i <= 2 ? 1 : 0));
         }
-        doc.insertContact(contact(QStringLiteral("Sans"), {}, 1));
+        doc.insertContact(ContactBuilder(QStringLiteral("Sans")).emails({}).lists(1));
         m_file = m_dir.filePath(QStringLiteral("carnet.zka"));
         QCOMPARE(ContactFile::save(m_file, doc), ContactFile::Result::Ok);
     }

@@ -7,12 +7,13 @@
 #include "data/OldCountries.h"
 #include "telephony/CCountry.h"
 
+#include "ContactBuilder.h"
+#include "TestFiles.h"
+#include "TestMain.h"
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include "TestFiles.h"
-#include "TestMain.h"
 
 namespace {
 
@@ -20,18 +21,11 @@ using Icon = DocumentPrompts::Icon;
 using Answer = DocumentPrompts::Answer;
 using Outcome = DocumentSession::Outcome;
 
-CAbonne person(const QString& name)
-{
-    CAbonne c;
-    c.name = name;
-    return c;
-}
-
 QByteArray twoContactFile()
 {
     ContactDocument doc;
     doc.lists.append(CListe{QStringLiteral("Amis"), 1});
-    doc.contacts = {person(QStringLiteral("Dupont")), person(QStringLiteral("Martin"))};
+    doc.contacts = {ContactBuilder(QStringLiteral("Dupont")), ContactBuilder(QStringLiteral("Martin"))};
     return ContactFile::write(doc);
 }
 
@@ -137,7 +131,7 @@ private slots:
         settings.setSetting(QStringLiteral("DataFilesDefaultDir"), dir.path());
         FakePrompts prompts;
         DocumentSession session(prompts, &settings);
-        session.document().contacts.append(person(QStringLiteral("Dupont")));
+        session.document().contacts.append(ContactBuilder(QStringLiteral("Dupont")));
         session.setModified(true);
         prompts.savePaths = {dir.filePath(typed)};
         QCOMPARE(session.save(), Outcome::Done);
@@ -187,7 +181,7 @@ private slots:
             QVERIFY(TestFiles::writeAll(file, bytes));
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
-        session.document().contacts.append(person(QStringLiteral("Ancien")));
+        session.document().contacts.append(ContactBuilder(QStringLiteral("Ancien")));
         session.document().path = path(QStringLiteral("before.zka"));
         session.document().displayName = QStringLiteral("before.zka");
         session.setModified(true);
@@ -303,7 +297,7 @@ private slots:
     {
         FakePrompts prompts;
         DocumentSession session(prompts, nullptr);
-        session.document().contacts.append(person(QStringLiteral("Dupont")));
+        session.document().contacts.append(ContactBuilder(QStringLiteral("Dupont")));
         session.setModified(true);
         prompts.answers = {Answer::Cancel, Answer::No};
         QCOMPARE(session.newDocument(), Outcome::Cancelled);

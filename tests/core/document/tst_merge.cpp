@@ -7,32 +7,26 @@
 #include "document/DocumentSession.h"
 #include "document/Version10Import.h"
 
+#include "ContactBuilder.h"
+#include "TestFiles.h"
+#include "TestMain.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include "TestFiles.h"
-#include "TestMain.h"
 
 namespace {
 
 using Outcome = DocumentSession::Outcome;
 using Icon = DocumentPrompts::Icon;
 
-CAbonne person(const QString& name, quint64 mask = 0)
-{
-    CAbonne c;
-    c.name = name;
-    c.listsMask = mask;
-    return c;
-}
-
 QByteArray fileWith(int count)
 {
     ContactDocument doc;
     doc.lists.append(CListe{QStringLiteral("Autre"), 1});
     for (int i = 0; i < count; ++i)
-        doc.contacts.append(person(QStringLiteral("Inclus %1").arg(i, 3, 10, QLatin1Char('0')), 0xFF));
+        doc.contacts.append(
+            ContactBuilder(QStringLiteral("Inclus %1").arg(i, 3, 10, QLatin1Char('0'))).lists(0xFF));
     return ContactFile::write(doc);
 }
 
@@ -76,7 +70,7 @@ private slots:
     {
         ContactDocument doc;
         doc.lists.append(CListe{QStringLiteral("Famille"), 2});
-        doc.contacts.append(person(QStringLiteral("Inclus 001"), 2));
+        doc.contacts.append(ContactBuilder(QStringLiteral("Inclus 001")).lists(2));
         const auto outcome = ContactFileInclusion::include(doc, fileWith(3), 2);
         QCOMPARE(outcome.result, ContactFileInclusion::Result::Ok);
         QCOMPARE(outcome.added, 3);
@@ -126,7 +120,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, message);
         ContactDocument doc;
-        doc.contacts.append(person(QStringLiteral("Seul")));
+        doc.contacts.append(ContactBuilder(QStringLiteral("Seul")));
         const auto outcome = ContactFileInclusion::include(doc, bytes, 0);
         QCOMPARE(ContactFileInclusion::messageId(outcome.result), message);
         QCOMPARE(doc.contacts.size(), 1);
@@ -275,7 +269,7 @@ private slots:
             QSKIP("zorvik-cli is not built");
         ContactDocument doc;
         doc.lists.append(CListe{QStringLiteral("Famille"), 1});
-        CAbonne c = person(QStringLiteral("Dupont"));
+        CAbonne c = ContactBuilder(QStringLiteral("Dupont"));
         CDateNaissance birthday;
         birthday.date = Dates::make(3, 1, 1980);
         birthday.warnFlag = 1;
