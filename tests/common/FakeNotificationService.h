@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWait.h"
+
 // A private D-Bus session bus for a test (a dbus-daemon of its own), and a stand-in for the
 // desktop's notification daemon on it.
 
@@ -30,10 +32,10 @@ public:
     {
         m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(10000))
+        if (!m_daemon.waitForStarted(TestWait::DoneMs))
             return {};
         while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(10000))
+            if (!m_daemon.waitForReadyRead(TestWait::DoneMs))
                 return {};
         }
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWait.h"
+
 // A real SMTP server (Python's aiosmtpd) on a free local port, for the mailing tests; and a
 // certificate made for it by openssl when a test needs TLS.
 
@@ -35,12 +37,12 @@ public:
         m_process.setArguments(QStringList{script(), QStringLiteral("--out"), m_out.path()} + options);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
-        if (!m_process.waitForStarted(10000)) {
+        if (!m_process.waitForStarted(TestWait::DoneMs)) {
             m_error = m_process.errorString();
             return false;
         }
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(15000)) {
+            if (!m_process.waitForReadyRead(TestWait::DoneMs)) {
                 m_error = QString::fromUtf8(m_process.readAllStandardError());
                 return false;
             }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ private slots:
         s.mailCommandLine = QStringLiteral("-compose %w");
         DesktopLauncher launcher;
         QVERIFY(launcher.launch(MailLaunch::forAddress(s, c, c.addresses[1])));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), TestWait::DoneMs);
         QFile result(out);
         QVERIFY(result.open(QIODevice::ReadOnly));
         const QList<QByteArray> args = result.readAll().split('\0');

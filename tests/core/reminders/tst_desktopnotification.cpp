@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include "TestMain.h"
+#include "TestWait.h"
 
 class TestDesktopNotification : public QObject
 {
@@ -132,11 +133,11 @@ void TestDesktopNotification::postsAndAnswersItsAction()
         QCOMPARE(calls[0].hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("zorvik"));
 
         sendSignal(QStringLiteral("ActionInvoked"), {42u, QLatin1String(DesktopNotification::ShowAlarmsAction)});
-        QVERIFY(show.wait(10000));
+        QVERIFY(show.wait(TestWait::DoneMs));
         QCOMPARE(show.size(), 1);
         // A click on the notice itself does the same.
         sendSignal(QStringLiteral("ActionInvoked"), {42u, QStringLiteral("default")});
-        QVERIFY(show.wait(10000));
+        QVERIFY(show.wait(TestWait::DoneMs));
 
         // Posting again replaces the notice instead of adding one.
         QVERIFY(notice.post(QStringLiteral("Carnet.zka"), {QStringLiteral("Dupont Jean"), QStringLiteral("Martin")}));
@@ -159,7 +160,7 @@ void TestDesktopNotification::otherNoticesAndClosing()
         sendSignal(QStringLiteral("ActionInvoked"), {id + 100, QStringLiteral("default")});
         sendSignal(QStringLiteral("NotificationClosed"), {id + 100, 2u});
         sendSignal(QStringLiteral("NotificationClosed"), {id, 2u});
-        QVERIFY(closed.wait(10000));
+        QVERIFY(closed.wait(TestWait::DoneMs));
         QCOMPARE(closed.size(), 1);
         QCOMPARE(show.size(), 0);
     }

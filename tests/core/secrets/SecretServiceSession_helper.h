@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWait.h"
+
 // A private D-Bus session bus with a real Secret Service (gnome-keyring-daemon, its login keyring
 // created and unlocked in a temporary home), for the tests of everything that keeps passwords.
 // The bus has no activatable services: until startKeyring() nothing answers for secrets, the
@@ -51,7 +53,7 @@ public:
         m_bus.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                             QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
         m_bus.start();
-        if (!m_bus.waitForStarted(5000))
+        if (!m_bus.waitForStarted(TestWait::DoneMs))
             return QStringLiteral("dbus-daemon does not start: ") + m_bus.errorString();
         if (!QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000))
             return QStringLiteral("dbus-daemon gives no address");
@@ -78,7 +80,7 @@ public:
         m_keyring.setArguments({QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                                 QStringLiteral("--components=secrets")});
         m_keyring.start();
-        if (!m_keyring.waitForStarted(5000))
+        if (!m_keyring.waitForStarted(TestWait::DoneMs))
             return QStringLiteral("gnome-keyring-daemon does not start: ") + m_keyring.errorString();
         m_keyring.write("keyring-test-password");
         m_keyring.closeWriteChannel();
@@ -130,7 +132,7 @@ private:
                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                     QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
-        if (!send.waitForFinished(3000))
+        if (!send.waitForFinished(TestWait::DoneMs))
             return false;
         return send.readAllStandardOutput().contains("boolean true");
     }

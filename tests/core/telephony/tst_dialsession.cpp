@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include "TestMain.h"
+#include "TestWait.h"
 
 class TestDialSession : public QObject
 {
@@ -25,7 +26,7 @@ private slots:
         s.delayAfter = 0;
         QCOMPARE(session.start(QStringLiteral("1"), s), DialEngine::Start::Calling);
         QCOMPARE(session.engine().countdown(), 20);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWait::DoneMs));
         // Hung up at the 19th tick, when the countdown reached 1.
         QCOMPARE(ticks.size(), 19);
         QCOMPARE(ticks.first().first().toInt(), 0); // 19 ticks left: 950 ms, under one second

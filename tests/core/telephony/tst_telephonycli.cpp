@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ private slots:
                       {QStringLiteral("dial"), QStringLiteral("--settings"), ini, QStringLiteral("--port"),
                        slave, QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("01 23,4")});
         const QByteArray received = modem.read(15, 5000);
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(process.waitForFinished(TestWait::DoneMs));
         QCOMPARE(received, QByteArray("ATD0123,4\rATH0\r"));
         QCOMPARE(process.exitCode(), 0);
     }

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(child(&dlg, "close")->text(), QStringLiteral("Annuler"));
         QVERIFY(!child<QLineEdit>(&dlg, "subject")->isVisible());
         QVERIFY(!dlg.recipientList()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QCOMPARE(finalText, QStringLiteral("3 messages ont été envoyés."));
         QVERIFY(progressShown);
         QCOMPARE(server.count(), 3);
@@ -299,7 +300,7 @@ private slots:
             },
             30000);
         click(&dlg, "send");
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QVERIFY2(shown.startsWith(QStringLiteral("Erreur lors de l'envoi du message.\nL'opération est interrompue.\n\n")),
                  qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("Le serveur 127.0.0.1:%1 a refusé le message : 554 5.7.1 Message refused")
@@ -329,7 +330,7 @@ private slots:
             },
             30000);
         click(&dlg, "send");
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QVERIFY2(finalText.startsWith(QStringLiteral("3 messages ont été envoyés.")), qPrintable(finalText));
         QVERIFY2(finalText.contains(QStringLiteral("r2@exemple.fr : 550 5.1.1")), qPrintable(finalText));
         QVERIFY(!finalText.contains(QChar(0x1b)));
@@ -346,9 +347,9 @@ private slots:
         pointAt(server.port());
         CMailingElectroniqueDlg dlg(m_doc, allContacts(m_doc), *m_settings);
         prepare(dlg, 3);
-        ModalDriver::whenModal(QStringLiteral("prompt1162"), [](QWidget* box) { ModalDriver::clickOk(box); }, 30000);
+        ModalDriver::whenModal(QStringLiteral("prompt1162"), [](QWidget* box) { ModalDriver::clickOk(box); }, TestWait::DoneMs);
         click(&dlg, "send");
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QCOMPARE(server.count(), 1); // r1 r2 r3; the second packet was refused
 
         // Declining the offer sends nothing.
@@ -375,7 +376,7 @@ private slots:
             },
             30000);
         click(&dlg, "send");
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending() && !finalText.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending() && !finalText.isEmpty(), TestWait::DoneMs);
         QCOMPARE(finalText, QStringLiteral("2 messages ont été envoyés."));
         QStringList everybody;
         for (int m = 1; m <= server.count(); ++m) {
@@ -417,12 +418,12 @@ private slots:
             },
             30000);
         click(&dlg, "send");
-        QTRY_COMPARE_WITH_TIMEOUT(dlg.messagesSent(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.messagesSent(), 1, TestWait::DoneMs);
         QCOMPARE(child<QLabel>(&dlg, "status")->text(), QStringLiteral("Messages envoyés: 1 sur 3"));
         QVERIFY(dlg.isSending()); // the second message hangs after its data, for longer than the test waits
         click(&dlg, "close");
         QVERIFY(dlg.isVisible()); // "Annuler" stops the mailing, it does not close the dialog
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QCOMPARE(finalText, QStringLiteral("1 messages ont été envoyés."));
         click(&dlg, "close");
         QVERIFY(!dlg.isVisible());
@@ -462,7 +463,7 @@ private slots:
             30000);
         click(&dlg, "send");
         click(&dlg, "send"); // "Pause", while the first message is on its way
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QCOMPARE(questions, 1);
         QCOMPARE(finalText, QStringLiteral("%1 messages ont été envoyés.").arg(expected));
         QCOMPARE(server.count(), expected);
@@ -497,10 +498,10 @@ private slots:
             QCOMPARE(field->echoMode(), QLineEdit::Password);
             QTest::keyClicks(field, QStringLiteral("secret-42"));
             ModalDriver::clickOk(box);
-        }, 20000);
-        ModalDriver::whenModal(QStringLiteral("prompt1163"), [](QWidget* box) { ModalDriver::clickOk(box); }, 30000);
+        }, TestWait::DoneMs);
+        ModalDriver::whenModal(QStringLiteral("prompt1163"), [](QWidget* box) { ModalDriver::clickOk(box); }, TestWait::DoneMs);
         click(&dlg, "send");
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSending(), TestWait::DoneMs);
         QCOMPARE(server.count(), 1);
         m_settings->sync();
         QFile ini(m_settings->fileName());

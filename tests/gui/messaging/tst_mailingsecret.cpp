@@ -16,6 +16,7 @@
 
 #include <memory>
 #include "TestMain.h"
+#include "TestWait.h"
 
 // The SMTP password of the electronic mailing lives in the desktop's secret store (a real
 // gnome-keyring on a private session bus here): asked once, kept only after the server took
@@ -56,15 +57,15 @@ private:
         ModalDriver::whenModal(outcome, [ended](QWidget* box) {
             *ended = true;
             ModalDriver::clickOk(box);
-        }, 30000);
+        }, TestWait::DoneMs);
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(*ended && !dlg.isSending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(*ended && !dlg.isSending(), TestWait::DoneMs);
         QVERIFY(!ModalDriver::modalTimedOut());
     }
 
     SecretStore::Result stored() const
     {
-        return SecretStore::read(SecretStore::defaultService(), m_transport.secretKey(), 15000);
+        return SecretStore::read(SecretStore::defaultService(), m_transport.secretKey(), TestWait::DoneMs);
     }
 
 private slots:
@@ -108,7 +109,7 @@ private slots:
         // The right one is kept once the server took a message with it...
         sendOnce(QStringLiteral("secret-42"), false, asked);
         QVERIFY(asked);
-        QTRY_COMPARE_WITH_TIMEOUT(stored().value, QStringLiteral("secret-42"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored().value, QStringLiteral("secret-42"), TestWait::DoneMs);
         // ...and not asked again.
         sendOnce(QString(), false, asked);
         QVERIFY(!asked);
@@ -120,7 +121,7 @@ private slots:
                     .ok());
         sendOnce(QString(), true, asked);
         QVERIFY(!asked);
-        QTRY_COMPARE_WITH_TIMEOUT(stored().status, SecretStore::Status::NotFound, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored().status, SecretStore::Status::NotFound, TestWait::DoneMs);
         sendOnce(QStringLiteral("secret-42"), false, asked);
         QVERIFY(asked);
         QCOMPARE(server.count(), 3);

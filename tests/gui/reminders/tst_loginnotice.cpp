@@ -3,6 +3,7 @@
 // The notification daemon is a stand-in on a private session bus.
 
 #include "Features.h"
+#include "TestWait.h"
 #include "FakeNotificationService.h"
 #include "WindowFixture.h"
 #include "app/SettingsStore.h"
@@ -125,7 +126,7 @@ private slots:
                                                          QStringLiteral("ActionInvoked"));
         signal.setArguments({42u, QLatin1String(DesktopNotification::ShowAlarmsAction)});
         QVERIFY(QDBusConnection(serviceName()).send(signal));
-        QTRY_VERIFY_WITH_TIMEOUT(window->isAlarmView(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isAlarmView(), TestWait::DoneMs);
         QVERIFY(window->isVisible());
 
         // Turning the view on again later posts no second notice.
