@@ -812,7 +812,8 @@ constexpr Entry kTexts[] = {
     {21325, u"Enre&g. paramètres"},
     {21326, u"Exporter"},
     {21328, u"Fo&rme des fichiers:"},
-    {21329, u"Un fichier vCard 2.1 par abonné|Un seul fichier vCard 3.0 (UTF-8) pour tous les abonnés|"},
+    {21329, u"Un fichier vCard 2.1 par abonné|Un seul fichier vCard 3.0 (UTF-8) pour tous les abonnés|"
+            u"Un seul fichier vCard 4.0 (UTF-8) pour tous les abonnés|"},
     {21330, u"Exportation des cartes de visite..."},
     {21331, u"Importation des cartes de visite..."},
     {21332, u"%1 carte(s) de visite écrite(s)."},

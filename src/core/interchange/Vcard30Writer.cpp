@@ -5,6 +5,7 @@
 #include "interchange/PostalAddress.h"
 #include "interchange/VcardCommon.h"
 
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -39,10 +40,28 @@ public:
 
 } // namespace
 
-Vcard30Writer::Vcard30Writer(const VcardExportOptions& options, CountryLookup countries)
+Vcard30Writer::Vcard30Writer(const VcardExportOptions& options, CountryLookup countries, Version version)
     : m_options(options)
     , m_countries(std::move(countries))
+    , m_version(version)
 {
+}
+
+QByteArray Vcard30Writer::telUri(const QString& number)
+{
+    QByteArray out = "tel:";
+    const QString trimmed = number.trimmed();
+    for (const QChar c : trimmed) {
+        if (c == u' ' || c == u'/')
+            out += '-';
+        else if (c.isDigit() && c.unicode() < 0x80)
+            out += char(c.unicode());
+        else if (c == u'+' || c == u'-' || c == u'.' || c == u'(' || c == u')' || c == u'*' || c == u'#')
+            out += char(c.unicode());
+        else
+            out += QUrl::toPercentEncoding(QString(c));
+    }
+    return out;
 }
 
 VcardExportOptions Vcard30Writer::fullOptions()
@@ -131,8 +150,13 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
     if (photoFailed)
         *photoFailed = false;
     CardOut out;
-    out.bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Nordalune Software System//Zorvik//FR\r\n";
-    out.text("UID", uid.isEmpty() ? newUid() : uid);
+    const bool v4 = m_version == Version::V40;
+    out.bytes += v4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    out.bytes += "PRODID:-//Nordalune Software System//Zorvik//FR\r\n";
+    if (v4 && uid.isEmpty())
+        out.line("UID", "urn:uuid:" + newUid().toLatin1());
+    else
+        out.text("UID", uid.isEmpty() ? newUid() : uid);
 
     out.text("FN", VcardCommon::formattedName(c, m_options.nameFormat));
     out.structured("N", {c.name, c.firstName, QString(), c.civility, QString()});
@@ -160,14 +184,29 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
     if (m_options.photo && !c.photo.isEmpty()) {
         const char* type = nullptr;
         const QByteArray bytes = VcardCommon::photoBytes(c, m_options.photoFormat, &type);
-        if (!bytes.isEmpty())
+        if (bytes.isEmpty()) {
+            if (photoFailed)
+                *photoFailed = true;
+        } else if (v4) {
+            static constexpr struct { const char* type; const char* media; } Media[] = {
+                {"BMP", "image/bmp"}, {"GIF", "image/gif"}, {"JPEG", "image/jpeg"}, {"TIFF", "image/tiff"}};
+            QByteArray media = "application/octet-stream";
+            for (const auto& m : Media) {
+                if (qstrcmp(m.type, type) == 0)
+                    media = m.media;
+            }
+            out.line("PHOTO", "data:" + media + ";base64," + Base64Text::encode(bytes));
+        } else {
             out.line(QByteArray("PHOTO;ENCODING=b;TYPE=") + type, Base64Text::encode(bytes));
-        else if (photoFailed)
-            *photoFailed = true;
+        }
     }
 
-    if (m_options.voice && !c.voice.isEmpty())
-        out.line("SOUND;ENCODING=b;TYPE=WAVE", Base64Text::encode(c.voice));
+    if (m_options.voice && !c.voice.isEmpty()) {
+        if (v4)
+            out.line("SOUND", "data:audio/wav;base64," + Base64Text::encode(c.voice));
+        else
+            out.line("SOUND;ENCODING=b;TYPE=WAVE", Base64Text::encode(c.voice));
+    }
 
     if (m_options.pgpKeys) {
         for (const CSecurite& key : c.keys) {
@@ -182,7 +221,10 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
     const bool preferFirst = m_options.emails != VcardExportOptions::FirstEmail;
     const QList<const CAdresse*> emails = VcardCommon::emails(c, m_options.emails);
     for (qsizetype i = 0; i < emails.size(); ++i)
-        out.text(preferFirst && i == 0 ? "EMAIL;TYPE=INTERNET,PREF" : "EMAIL;TYPE=INTERNET", emails[i]->text);
+        if (v4)
+            out.text(preferFirst && i == 0 ? "EMAIL;PREF=1" : "EMAIL", emails[i]->text);
+        else
+            out.text(preferFirst && i == 0 ? "EMAIL;TYPE=INTERNET,PREF" : "EMAIL;TYPE=INTERNET", emails[i]->text);
 
     for (const CAdresse* address : VcardCommon::urls(c, m_options.urls))
         out.text("URL", address->text);
@@ -192,7 +234,21 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
         for (const CAdresse* address : VcardCommon::postalAddresses(c, m_options.addresses)) {
             // The street lines, the code and the town read from the text as the country writes
             // them, the country in its own part.
-            out.structured(Prefixes[address->type], PostalAddress::fromAddress(*address, m_countries).list());
+            const AdrParts parts = PostalAddress::fromAddress(*address, m_countries);
+            if (!v4) {
+                out.structured(Prefixes[address->type], parts.list());
+                continue;
+            }
+            // The label is the address as it prints: its lines, then the country.
+            QString label = PostalAddress::toLines(parts, address->countryId);
+            if (!parts.country.isEmpty())
+                label += QLatin1String("\r\n") + parts.country;
+            static constexpr const char* Types[] = {"ADR", "ADR;TYPE=home", "ADR;TYPE=work"};
+            QByteArray name = Types[address->type];
+            name += ";LABEL=\"";
+            name += Vcard30Writer::escape(label).replace("\\,", ",").replace("\\;", ";").replace('"', '\'');
+            name += '"';
+            out.structured(name, parts.list());
         }
     }
 
@@ -200,8 +256,14 @@ QByteArray Vcard30Writer::card(const CAbonne& c, const QString& uid, bool* photo
         static constexpr const char* Prefixes[] = {"TEL;TYPE=VOICE", "TEL;TYPE=HOME",  "TEL;TYPE=WORK",
                                                    "TEL;TYPE=CELL",  "TEL;TYPE=PAGER", "TEL;TYPE=FAX",
                                                    "TEL;TYPE=MSG",   "TEL;TYPE=MODEM,BBS"};
-        for (const CTelephone* phone : VcardCommon::phones(c, m_options.phones))
-            out.text(Prefixes[phone->type], phone->number);
+        static constexpr const char* Types40[] = {"voice", "home,voice", "work,voice", "cell,voice",
+                                                  "pager",  "fax",        "voice,x-msg", "x-modem,x-bbs"};
+        for (const CTelephone* phone : VcardCommon::phones(c, m_options.phones)) {
+            if (v4)
+                out.line(QByteArray("TEL;VALUE=uri;TYPE=\"") + Types40[phone->type] + '"', telUri(phone->number));
+            else
+                out.text(Prefixes[phone->type], phone->number);
+        }
     }
 
     if (const CTelephone* phone = m_options.icq ? VcardCommon::icqPhone(c) : nullptr) {

@@ -14,10 +14,16 @@ class CAbonne;
 // each card with its UID. The fields chosen and their order follow the 2.1 export (the same
 // options mean the same thing), so that a contact reads back through VcardReader as it does from
 // a 2.1 file; what 3.0 adds is only its own encoding.
+//
+// The same writer makes vCard 4.0 (RFC 6350) on demand: VERSION:4.0, phones as tel: URIs
+// (TEL;VALUE=uri), types in lower case, PREF=1, each ADR with its LABEL (the lines as they print),
+// photos and sounds as data: URIs, the UID as a urn:uuid.
 class Vcard30Writer
 {
 public:
-    Vcard30Writer(const VcardExportOptions& options, CountryLookup countries);
+    enum class Version { V30, V40 };
+
+    Vcard30Writer(const VcardExportOptions& options, CountryLookup countries, Version version = Version::V30);
 
     // Everything a card can carry of a contact, as address books exchange it: all phones and
     // addresses, birthday, notes, profession and company, without photo, voice or keys (which stay
@@ -34,6 +40,9 @@ public:
     // (same count as the contacts, an empty one gets a new UID).
     QByteArray cards(const QList<CAbonne>& contacts, const QStringList& uids = {}) const;
 
+    // A phone number as a tel: URI: visual separators kept as '-', other characters escaped.
+    static QByteArray telUri(const QString& number);
+
     // A new globally unique identifier in the form address books use ("urn:uuid:" is not added).
     static QString newUid();
 
@@ -45,4 +54,5 @@ public:
 private:
     VcardExportOptions m_options;
     CountryLookup m_countries;
+    Version m_version = Version::V30;
 };

@@ -12,6 +12,7 @@
 #include "text/WholeFile.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QHash>
 #include <QVarLengthArray>
 
@@ -367,7 +368,15 @@ QString CardBuilder::text(const QByteArray& name, const QByteArray& rawValue, bo
 
 void CardBuilder::property(const QByteArray& fullName, const QByteArray& rawValue)
 {
+    // Quoted parameter values (a 4.0 ADR's LABEL) are text, not types: "DOMAINE" is no DOM.
     QByteArray name = fullName;
+    for (qsizetype label = name.indexOf("LABEL=\""); label >= 0; label = name.indexOf("LABEL=\"", label + 1)) {
+        const qsizetype open = label + 6;
+        const qsizetype close = name.indexOf('"', open + 1);
+        if (close < 0)
+            break;
+        name.remove(open + 1, close - open - 1);
+    }
     if (!isKnownName(name)) {
         // Grouped properties ("item1.EMAIL") of address-book exports.
         const qsizetype semicolon = name.indexOf(';');
@@ -572,7 +581,7 @@ void CardBuilder::addPhone(const QByteArray& name, QString value)
     if (name.contains("BBS") || name.contains("MODEM"))
         phone.type = CTelephone::Server;
     if (version >= 30 && value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        value = value.mid(4);
+        value = QUrl::fromPercentEncoding(value.mid(4).toUtf8());
     phone.number = value;
     place(m_phones, std::move(phone), name.contains("PREF"), Limits::MaxPhones);
 }
@@ -674,16 +683,35 @@ std::optional<CAbonne> VcardReader::parseCard(QByteArrayView input, bool fileIsU
         open = false;
     };
 
+    QByteArray unfolded;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         const qsizetype end = lineEnd(bytes, pos);
-        const QByteArrayView line = bytes.sliced(pos, end - pos);
+        QByteArrayView line = bytes.sliced(pos, end - pos);
         pos = end;
         int breaks = 0;
         while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n')) {
             if (!(bytes[pos] == '\n' && pos > end && bytes[pos - 1] == '\r'))
                 ++breaks;
             ++pos;
+        }
+        // 3.0 and 4.0 fold anywhere, inside a quoted parameter too (a 4.0 LABEL): the folded
+        // lines are joined before the name is looked for.
+        if (builder.version >= 30 && breaks == 1 && !line.isEmpty() && line[0] != ' ' && line[0] != '\t'
+            && pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t')) {
+            unfolded = line.toByteArray();
+            while (breaks == 1 && pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t')) {
+                const qsizetype lineStop = lineEnd(bytes, pos);
+                unfolded += bytes.sliced(pos + 1, lineStop - pos - 1);
+                pos = lineStop;
+                breaks = 0;
+                while (pos < bytes.size() && (bytes[pos] == '\r' || bytes[pos] == '\n')) {
+                    if (!(bytes[pos] == '\n' && pos > lineStop && bytes[pos - 1] == '\r'))
+                        ++breaks;
+                    ++pos;
+                }
+            }
+            line = unfolded;
         }
         const int emptyLinesBefore = emptyLinesAfter;
         emptyLinesAfter = std::max(0, breaks - 1);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QComboBox* choices(QWidget* parent, int textId, const QString& name)
@@ -129,14 +131,14 @@ CExportCartesVisiteDlg::CExportCartesVisiteDlg(SettingsStore& settings, Exporter
     connect(m_export, &QPushButton::clicked, this, &CExportCartesVisiteDlg::exportCards);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    showOptions(VcardExportOptions::load(settings), settings.setting(OneFileSetting, 0) != 0);
+    showOptions(VcardExportOptions::load(settings), settings.setting(OneFileSetting, 0));
     m_directory->setFocus();
 }
 
-void CExportCartesVisiteDlg::showOptions(const VcardExportOptions& o, bool oneFile)
+void CExportCartesVisiteDlg::showOptions(const VcardExportOptions& o, int form)
 {
     m_directory->setText(o.directory);
-    m_form->setCurrentIndex(oneFile ? 1 : 0);
+    m_form->setCurrentIndex(form >= 0 && form < m_form->count() ? form : 0);
     m_nameFormat->setCurrentIndex(o.nameFormat);
     m_emails->setCurrentIndex(o.emails);
     m_urls->setCurrentIndex(o.urls);
@@ -180,13 +182,18 @@ VcardExportOptions CExportCartesVisiteDlg::options() const
 
 bool CExportCartesVisiteDlg::oneFile() const
 {
-    return m_form->currentIndex() == 1;
+    return form() != CardPerContact;
+}
+
+int CExportCartesVisiteDlg::form() const
+{
+    return std::max(0, m_form->currentIndex());
 }
 
 void CExportCartesVisiteDlg::saveSettings()
 {
     options().save(m_settings);
-    m_settings.setSetting(OneFileSetting, oneFile() ? 1 : 0);
+    m_settings.setSetting(OneFileSetting, form());
 }
 
 void CExportCartesVisiteDlg::browse()
@@ -213,6 +220,6 @@ void CExportCartesVisiteDlg::keyPressEvent(QKeyEvent* event)
 
 void CExportCartesVisiteDlg::exportCards()
 {
-    if (!m_exporter || m_exporter(options(), oneFile()))
+    if (!m_exporter || m_exporter(options(), form()))
         accept();
 }

@@ -20,7 +20,10 @@ class CExportCartesVisiteDlg : public QDialog
 {
     Q_OBJECT
 public:
-    using Exporter = std::function<bool(const VcardExportOptions& options, bool oneFile)>;
+    // The file forms, as the form combo lists them and the setting keeps them.
+    enum Form { CardPerContact = 0, OneFile30 = 1, OneFile40 = 2 };
+    // form: one of Form (a callable taking a bool gets whether the cards go into one file).
+    using Exporter = std::function<bool(const VcardExportOptions& options, int form)>;
     using FolderAsker = std::function<QString(QWidget* parent, const QString& startFolder)>;
 
     // The setting of the file form, next to the export options.
@@ -31,12 +34,13 @@ public:
 
     VcardExportOptions options() const;
     bool oneFile() const;
+    int form() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showOptions(const VcardExportOptions& options, bool oneFile);
+    void showOptions(const VcardExportOptions& options, int form);
     void saveSettings();
     void browse();
     void exportCards();

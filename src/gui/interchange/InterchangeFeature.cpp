@@ -11,6 +11,7 @@
 #include "data/ContactDocument.h"
 #include "data/Limits.h"
 #include "data/SafeSave.h"
+#include "interchange/AddressBookCsv.h"
 #include "interchange/CExportCartesVisiteDlg.h"
 #include "interchange/CFormatTexteDlg.h"
 #include "interchange/CsvExporter.h"
@@ -120,7 +121,7 @@ bool exportCardFiles(CommandHost& host, const QList<int>& selected, const VcardE
 }
 
 bool exportOneCardFile(CommandHost& host, const QList<int>& selected, const VcardExportOptions& options,
-                       QWidget* parent)
+                       Vcard30Writer::Version version, QWidget* parent)
 {
     DocumentPrompts::FileQuestion question;
     question.filterTextId = 1087;
@@ -134,7 +135,7 @@ bool exportOneCardFile(CommandHost& host, const QList<int>& selected, const Vcar
     const ContactDocument& document = host.document();
     const CountryLookup countries = CountryLookup::fromTable(host.countries());
     const VcardWriter rules(options, countries);
-    const Vcard30Writer writer(options, countries);
+    const Vcard30Writer writer(options, countries, version);
     QByteArray bytes;
     int cards = 0;
     int skipped = 0;
@@ -180,9 +181,13 @@ void exportCards(CommandHost& host)
     QDialog* shown = nullptr;
     CExportCartesVisiteDlg dialog(
         host.settings(),
-        [&host, &selected, &shown](const VcardExportOptions& options, bool oneFile) {
-            return oneFile ? exportOneCardFile(host, selected, options, shown)
-                           : exportCardFiles(host, selected, options, shown);
+        [&host, &selected, &shown](const VcardExportOptions& options, int form) {
+            if (form == CExportCartesVisiteDlg::CardPerContact)
+                return exportCardFiles(host, selected, options, shown);
+            return exportOneCardFile(host, selected, options,
+                                     form == CExportCartesVisiteDlg::OneFile40 ? Vcard30Writer::Version::V40
+                                                                               : Vcard30Writer::Version::V30,
+                                     shown);
         },
         host.dialogParent());
     shown = &dialog;
@@ -206,22 +211,6 @@ QStringList askCardFiles(QWidget* parent)
     return dialog.selectedFiles();
 }
 
-// Where each card of the file starts: every line that opens a card.
-QList<qsizetype> cardStarts(const QByteArray& bytes)
-{
-    QList<qsizetype> starts;
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < bytes.size()) {
-        if (VcardReader::startsWithCard(QByteArrayView(bytes).sliced(pos)))
-            starts.append(pos);
-        while (pos < bytes.size() && bytes[pos] != '\n' && bytes[pos] != '\r')
-            ++pos;
-        while (pos < bytes.size() && (bytes[pos] == '\n' || bytes[pos] == '\r'))
-            ++pos;
-    }
-    return starts;
-}
-
 void importCards(CommandHost& host)
 {
     if (host.state().view != ContactView::Contacts)
@@ -238,58 +227,27 @@ void importCards(CommandHost& host)
     context.listBit = state.listBit;
     const VcardReader reader(context);
 
-    struct Source
-    {
-        QString path;
-        QByteArray bytes;
-        QList<qsizetype> starts;
-    };
-    QList<Source> sources;
-    int total = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const QString& path : paths) {
-        Source source{path, {}, {}};
-        if (std::optional<QByteArray> bytes = VcardReader::readFile(path)) {
-            source.bytes = std::move(*bytes);
-            source.starts = cardStarts(source.bytes);
-        }
-        total += int(source.starts.size());
-        sources.append(std::move(source));
-    }
-    QApplication::restoreOverrideCursor();
-
+    // The reading is the command line's: one card splitter, one encoding rule per file.
     ContactDocument& document = host.document();
-    QList<CAbonne> added;
-    QStringList failed;
-    bool full = false;
-    bool cancelled = false;
+    QList<VcardReader::FileOutcome> outcomes;
+    std::optional<QList<CAbonne>> read;
     {
-        WorkProgress progress(parent, StringTable::text(21331), total);
-        int done = 0;
-        for (const Source& source : std::as_const(sources)) {
-            int fromFile = 0;
-            for (qsizetype k = 0; k < source.starts.size() && !full; ++k) {
-                if (!progress.step(done++))
-                    break;
-                if (document.contacts.size() + added.size() >= Limits::MaxContacts) {
-                    full = true;
-                    break;
-                }
-                const qsizetype start = source.starts[k];
-                const qsizetype end = k + 1 < source.starts.size() ? source.starts[k + 1] : source.bytes.size();
-                std::optional<CAbonne> contact
-                    = reader.parseCard(QByteArrayView(source.bytes).sliced(start, end - start));
-                if (contact && !contact->name.isEmpty()) {
-                    added.append(std::move(*contact));
-                    ++fromFile;
-                }
-            }
-            if (progress.cancelled())
-                break;
-            if (fromFile == 0 && !full)
-                failed.append(QFileInfo(source.path).fileName());
-        }
-        cancelled = progress.cancelled();
+        std::unique_ptr<WorkProgress> progress;
+        VcardReader::Progress report;
+        report.total = [&progress, parent](int total) {
+            progress = std::make_unique<WorkProgress>(parent, StringTable::text(21331), total);
+        };
+        report.step = [&progress](int done) { return progress->step(done); };
+        read = reader.readFiles(paths, true, document.contacts.size(), outcomes, report);
+    }
+    const bool cancelled = !read.has_value();
+    QList<CAbonne> added = read ? std::move(*read) : QList<CAbonne>();
+    bool full = false;
+    QStringList failed;
+    for (qsizetype i = 0; i < outcomes.size() && i < paths.size(); ++i) {
+        full = full || outcomes[i].messageId == 1025;
+        if (outcomes[i].added == 0 && outcomes[i].messageId == 0)
+            failed.append(QFileInfo(paths[i]).fileName());
     }
     if (cancelled) {
         notify(parent, StringTable::text(21337), MessageBoxes::Icon::Warning);
@@ -391,9 +349,48 @@ bool exportText(CommandHost& host, const QList<int>& selected, const CFormatText
     return false; // the dialog stays open for another file
 }
 
+// A CSV file of another address book (the Outlook or the Google layout, told by its header row):
+// its own columns decide, not the chosen fields. False when the file is of neither layout.
+bool importAddressBookCsv(CommandHost& host, const QByteArray& bytes, bool createLists, QWidget* parent)
+{
+    const QList<QStringList> head = CsvText::parse(TextCoding::decodeGuess(bytes.left(64 * 1024)));
+    if (head.isEmpty() || !AddressBookCsv::recognise(head.first()))
+        return false;
+    ContactDocument& document = host.document();
+    // Lists that records create go to a copy until the end.
+    ContactDocument scratch;
+    scratch.lists = document.lists;
+    AddressBookCsv::ReadContext context;
+    context.countries = CountryLookup::fromTable(host.countries());
+    context.defaultEnvelopeFormat = host.settings().setting(QStringLiteral("DefaultEnveloppeAdr"), QString());
+    context.createLists = createLists;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AddressBookCsv::ReadResult read = AddressBookCsv::read(bytes, scratch, context);
+    QApplication::restoreOverrideCursor();
+    QList<CAbonne> added = std::move(read.contacts);
+    const bool full = document.contacts.size() + added.size() > Limits::MaxContacts;
+    if (full)
+        added.resize(std::max<qsizetype>(0, Limits::MaxContacts - document.contacts.size()));
+    const int count = int(added.size());
+    const bool listsAdded = scratch.lists.size() != document.lists.size();
+    document.lists = scratch.lists;
+    if (!added.isEmpty()) {
+        const CAbonne last = added.last();
+        document.insertContacts(std::move(added));
+        host.changed(CommandHost::Change::Contacts, indexOfLast(document, last));
+    } else {
+        host.changed(CommandHost::Change::Contacts, host.state().current, listsAdded);
+    }
+    if (full)
+        host.prompts().showMessage(1025, Icon::Warning);
+    notify(parent, StringTable::text(21335).arg(count));
+    return true;
+}
+
 bool importText(CommandHost& host, const CFormatTexteDlg::Choice& choice, QWidget* parent)
 {
-    if (!choice.format.hasNameField()) {
+    // A CSV file may be an address book's, whose header names its columns: it is looked at first.
+    if (!choice.csv && !choice.format.hasNameField()) {
         host.prompts().showMessage(1141, Icon::Warning);
         return false;
     }
@@ -406,6 +403,12 @@ bool importText(CommandHost& host, const CFormatTexteDlg::Choice& choice, QWidge
     const std::optional<QByteArray> bytes = CsvImporter::readFile(path);
     if (!bytes) {
         host.prompts().showMessage(1140, Icon::Warning);
+        return false;
+    }
+    if (choice.csv && importAddressBookCsv(host, *bytes, choice.recreateLists, parent))
+        return true;
+    if (!choice.format.hasNameField()) {
+        host.prompts().showMessage(1141, Icon::Warning);
         return false;
     }
 

@@ -7,6 +7,7 @@
 #include "data/ContactDocument.h"
 #include "interchange/Base64Text.h"
 #include "interchange/VcardReader.h"
+#include "interchange/Vcard30Writer.h"
 #include "interchange/VcardWriter.h"
 #include "text/Cp1252.h"
 
@@ -125,6 +126,7 @@ private slots:
     void repeatedValuesReadByTheirCard();
     void roundTrip();
     void outsideReaderTakes21();
+    void version40OneFile();
 };
 
 void TestVcard::base64_data()
@@ -929,6 +931,75 @@ void TestVcard::outsideReaderTakes21()
     QCOMPARE(back.profession, latin.profession);
     QCOMPARE(back.voice, latin.voice);
     QCOMPARE(readOne(TestFiles::read(report.files[1])).notes, wide.notes);
+}
+
+// The 4.0 export: UTF-8, phones as tel: URIs, addresses with their printed label; read back by
+// python3-vobject and by the program.
+void TestVcard::version40OneFile()
+{
+    CAbonne c = makeContact(QStringLiteral("Lefèvre"), QStringLiteral("Hélène"));
+    c.notes = QStringLiteral("Ligne un\r\nligne deux, trois; quatre");
+    c.addresses = {makeAddress(CAdresse::Email, QStringLiteral("helene@exemple.fr")),
+                   makeAddress(CAdresse::Work, QStringLiteral("Domaine des Pins\r\n12 rue de l'Église\r\n42000 Saint-Étienne"), {}, 33)};
+    c.phones = {makePhone(CTelephone::Fax, QStringLiteral("04 77 00 00 00")),
+                makePhone(CTelephone::Mobile, QStringLiteral("+33 6 12 34 56 78"))};
+    CAbonne other = makeContact(QStringLiteral("Nowak"), QStringLiteral("Łucja"));
+    const QByteArray bytes = Vcard30Writer(Vcard30Writer::fullOptions(), testCountries(), Vcard30Writer::Version::V40)
+                                 .cards({c, other});
+    QVERIFY(bytes.contains("VERSION:4.0\r\n"));
+    QVERIFY(bytes.contains("TEL;VALUE=uri;TYPE=\"fax\":tel:04-77-00-00-00\r\n"));
+    QVERIFY(bytes.contains("TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+33-6-12-34-56-78\r\n"));
+    QVERIFY(bytes.contains("UID:urn:uuid:"));
+    const QString unfolded = QString::fromUtf8(bytes).replace(QLatin1String("\r\n "), QString());
+    QVERIFY2(unfolded.contains(QStringLiteral("ADR;TYPE=work;LABEL=\"Domaine des Pins\\n12 rue de l'Église\\n42000 Saint-Étienne\\nFrance\":"
+                                              ";;Domaine des Pins\\n12 rue de l'Église;Saint-Étienne;;42000;France\r\n")),
+             qPrintable(unfolded));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    decoder(bytes);
+    QVERIFY(!decoder.hasError());
+    for (const QByteArray& line : lines(bytes))
+        QVERIFY2(line.size() <= 75, line.constData());
+
+    QTemporaryDir dir;
+    const QString path = TestFiles::write(dir.filePath(QStringLiteral("all.vcf")), bytes);
+    const QJsonDocument json = runPython(QStringLiteral(
+        "import json, sys, vobject\n"
+        "out = []\n"
+        "with open(sys.argv[1], encoding='utf-8', newline='') as f:\n"
+        "    for card in vobject.readComponents(f.read()):\n"
+        "        item = {'version': card.version.value, 'family': card.n.value.family, 'given': card.n.value.given,\n"
+        "                'tel': [t.value for t in card.contents.get('tel', [])]}\n"
+        "        if hasattr(card, 'note'): item['note'] = card.note.value\n"
+        "        if hasattr(card, 'adr'):\n"
+        "            a = card.adr.value\n"
+        "            item['adr'] = [a.street, a.city, a.code, a.country]\n"
+        "            item['label'] = card.adr.params.get('LABEL', [''])[0]\n"
+        "        out.append(item)\n"
+        "print(json.dumps(out))\n"), {path});
+    const QJsonArray cards = json.array();
+    QCOMPARE(cards.size(), 2);
+    const QJsonObject first = cards[0].toObject();
+    QCOMPARE(first[u"version"].toString(), QStringLiteral("4.0"));
+    QCOMPARE(first[u"family"].toString(), c.name);
+    QCOMPARE(first[u"given"].toString(), c.firstName);
+    QCOMPARE(first[u"note"].toString(), QStringLiteral("Ligne un\nligne deux, trois; quatre"));
+    QCOMPARE(first[u"tel"].toArray(), (QJsonArray{QStringLiteral("tel:04-77-00-00-00"), QStringLiteral("tel:+33-6-12-34-56-78")}));
+    QCOMPARE(first[u"adr"].toArray(), (QJsonArray{QStringLiteral("Domaine des Pins\n12 rue de l'Église"), QStringLiteral("Saint-Étienne"),
+                                                  QStringLiteral("42000"), QStringLiteral("France")}));
+    QCOMPARE(cards[1].toObject()[u"given"].toString(), other.firstName);
+
+    ContactDocument document;
+    QCOMPARE(VcardReader(context()).importAllCards(bytes, document), 2);
+    const CAbonne& back = document.contacts[0];
+    QCOMPARE(back.name, c.name);
+    QCOMPARE(back.notes, c.notes);
+    QCOMPARE(back.phones.size(), 2);
+    QCOMPARE(int(back.phones[0].type), int(CTelephone::Fax));
+    QCOMPARE(int(back.phones[1].type), int(CTelephone::Mobile));
+    QCOMPARE(back.addresses.size(), 2);
+    QCOMPARE(int(back.addresses[1].type), int(CAdresse::Work)); // "Domaine" in the label is no DOM
+    QCOMPARE(back.addresses[1].text, c.addresses[1].text);
+    QCOMPARE(back.addresses[1].countryId, 33);
 }
 
 ZORVIK_TEST_GUILESS_MAIN(TestVcard)

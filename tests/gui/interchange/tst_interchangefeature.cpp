@@ -367,6 +367,31 @@ private slots:
         }
     }
 
+    // The third form writes one vCard 4.0 file and is kept as the setting's value 2.
+    void oneVcard40File()
+    {
+        CAbonne c = person(QStringLiteral("Lefèvre"), QStringLiteral("Hélène"), {QStringLiteral("h@exemple.fr")});
+        c.phones.append(CTelephone());
+        c.phones[0].type = CTelephone::Mobile;
+        c.phones[0].number = QStringLiteral("06 12 34 56 78");
+        m_host->document().insertContact(c);
+        selectAll();
+        m_host->prompts().savePaths = {path(QStringLiteral("carnet4"))};
+        QString result;
+        ModalDriver::whenModal(QStringLiteral("CExportCartesVisiteDlg"), [&](QWidget* dlg) {
+            QCOMPARE(child<QComboBox>(dlg, "form")->count(), 3);
+            chooseEntry(child<QComboBox>(dlg, "form"), 2);
+            press(dlg, "saveSettings");
+            expectResult(&result);
+            press(dlg, "export");
+        });
+        QVERIFY(m_host->run(Cmd::ExportVCard));
+        const QByteArray bytes = TestFiles::read(path(QStringLiteral("carnet4.vcf")));
+        QVERIFY2(bytes.startsWith("BEGIN:VCARD\r\nVERSION:4.0\r\n"), bytes.constData());
+        QVERIFY(bytes.contains("TEL;VALUE=uri;TYPE=\"cell,voice\":tel:06-12-34-56-78\r\n"));
+        QCOMPARE(m_settings->setting(QStringLiteral("ExportVcardOptionOneFile"), 0), 2);
+    }
+
     // Three files chosen at once in the file dialog, one of them no business card: the
     // contacts of the two others (every card, versions 2.1 to 4.0) are added and the damaged
     // one is named.
@@ -471,13 +496,14 @@ private slots:
         QVERIFY(waitCursor);
     }
 
-    // Question 1093: Yes writes UTF-8, No the stored code page, Cancel nothing at all.
+    // Question 1093: Cancel writes nothing at all; LDIF being UTF-8 only, Yes and No both write
+    // it, values that are not plain ASCII in base64.
     void ldifQuestion_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("yes: UTF-8") << int(DocumentPrompts::Answer::Yes) << QByteArray("cn: H\xC3\xA9l\xC3\xA8ne Dupont\r\n");
-        QTest::newRow("no: as stored") << int(DocumentPrompts::Answer::No) << QByteArray("cn: H\xE9l\xE8ne Dupont\r\n");
+        QTest::newRow("yes") << int(DocumentPrompts::Answer::Yes) << QByteArray("cn:: SMOpbMOobmUgRHVwb250\r\n");
+        QTest::newRow("no") << int(DocumentPrompts::Answer::No) << QByteArray("cn:: SMOpbMOobmUgRHVwb250\r\n");
         QTest::newRow("cancel") << int(DocumentPrompts::Answer::Cancel) << QByteArray();
     }
     void ldifQuestion()
@@ -690,6 +716,40 @@ private slots:
         QCOMPARE(m_host->prompts().messages.size(), 1);
         QCOMPARE(m_host->prompts().messages[0].first, 1141);
         QVERIFY(m_host->document().contacts.isEmpty());
+    }
+
+    // A CSV file of another address book is recognised by its header row: its own columns
+    // decide, whatever fields are chosen, and line breaks inside cells are kept.
+    void addressBookCsvImport()
+    {
+        const QByteArray csv = "\xEF\xBB\xBF" "First Name,Last Name,E-mail Address,Mobile Phone,Home Street,Home City,"
+                               "Home Postal Code,Home Country/Region,Notes,Categories\r\n"
+                               "J\xC3\xA9r\xC3\xB4me,Martin,jm@exemple.fr,06 11 22 33 44,\"B\xC3\xA2t. A\r\n3 rue Haute\","
+                               "Lyon,69002,,\"un\r\ndeux\",Amis\r\n";
+        const QString file = TestFiles::write(path(QStringLiteral("outlook.csv")), csv);
+        m_host->prompts().openPaths = {file};
+        QString result;
+        ModalDriver::whenModal(QStringLiteral("CFormatTexteDlg"), [&](QWidget* dlg) {
+            addTypes(dlg, {0});
+            QTest::keyClick(child<QCheckBox>(dlg, "csv"), Qt::Key_Space);
+            QTest::keyClick(child<QCheckBox>(dlg, "recreateLists"), Qt::Key_Space);
+            expectResult(&result);
+            ModalDriver::clickOk(dlg);
+        });
+        QVERIFY(m_host->run(Cmd::ImportText));
+        QVERIFY2(result.contains(QStringLiteral("1 abonné(s) importé(s)")), qPrintable(result));
+        const ContactDocument& document = m_host->document();
+        QCOMPARE(document.contacts.size(), 1);
+        const CAbonne& c = document.contacts[0];
+        QCOMPARE(c.name, QStringLiteral("Martin"));
+        QCOMPARE(c.firstName, QStringLiteral("Jérôme"));
+        QCOMPARE(c.notes, QStringLiteral("un\r\ndeux"));
+        QCOMPARE(c.phones.size(), 1);
+        QCOMPARE(int(c.phones[0].type), int(CTelephone::Mobile));
+        QCOMPARE(c.addresses.size(), 2);
+        QCOMPARE(c.addresses[1].text, QStringLiteral("Bât. A\r\n3 rue Haute\r\n69002 Lyon"));
+        QCOMPARE(document.lists.size(), 1);
+        QCOMPARE(c.listsMask, document.lists[0].bit);
     }
 
     // A cancelled text import adds neither contacts nor the lists its records name.
