@@ -583,6 +583,7 @@ constexpr Entry kTexts[] = {
     {20479, u"Fichiers PDF (*.pdf)|*.pdf|Tous les fichiers (*.*)|*.*|"},
     {20480, u"Le fichier PDF n'a pas pu être écrit:\n%1"},
     {20481, u"L'impression n'a pas pu se faire sur l'imprimante choisie."},
+    {20484, u"(Le dossier continue: l'impression s'arrête après %1 pages.)"},
     {20500, u"Zorvik attend la fin de « %1 ».\nLa fenêtre reprendra la main quand ce programme sera fermé."},
     {20501, u"C&harger..."},
     {20502, u"&Coller"},
