@@ -576,6 +576,8 @@ constexpr ZorvikLanguageText kTexts[] = {
     {20479, u"PDF files (*.pdf)|*.pdf|All files (*.*)|*.*|"},
     {20480, u"The PDF file could not be written:\n%1"},
     {20481, u"Printing on the chosen printer failed."},
+    {20482, u"There is nothing to print: no postal address of the chosen contacts suits the chosen mode."},
+    {20483, u"There is nothing to print: no phone and no address of the chosen contacts matches the choices made."},
     {20484, u"(The dossier goes on: printing stops after %1 pages.)"},
     {20500, u"Zorvik is waiting for « %1 » to end.\nThe window will go on when that program is closed."},
     {20501, u"&Load..."},

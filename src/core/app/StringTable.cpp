@@ -583,6 +583,8 @@ constexpr Entry kTexts[] = {
     {20479, u"Fichiers PDF (*.pdf)|*.pdf|Tous les fichiers (*.*)|*.*|"},
     {20480, u"Le fichier PDF n'a pas pu être écrit:\n%1"},
     {20481, u"L'impression n'a pas pu se faire sur l'imprimante choisie."},
+    {20482, u"Il n'y a rien à imprimer: aucune adresse postale des abonnés choisis ne convient au mode choisi."},
+    {20483, u"Il n'y a rien à imprimer: aucun téléphone ni aucune adresse des abonnés choisis ne correspond aux choix faits."},
     {20484, u"(Le dossier continue: l'impression s'arrête après %1 pages.)"},
     {20500, u"Zorvik attend la fin de « %1 ».\nLa fenêtre reprendra la main quand ce programme sera fermé."},
     {20501, u"C&harger..."},
