@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 #include "printing/CEditFormatEnveloppeDlg.h"
 #include "printing/EnvelopeFormats.h"
 
@@ -28,6 +29,7 @@ CFormatsEnveloppeDlg::CFormatsEnveloppeDlg(EnvelopeFormats& formats, SettingsSto
     , m_image(new QLabel(this))
 {
     setObjectName(QStringLiteral("CFormatsEnveloppeDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolEnvel"); });
     setWindowTitle(StringTable::text(20400));
     m_header->setReadOnly(true);
     m_image->setMinimumSize(120, 80);
