@@ -347,7 +347,7 @@ constexpr Entry kTexts[] = {
     {10257, u"Listes"},
     {10258, u"&Ajouter fichier"},
     {10259, u"&Retirer fichier"},
-    {10260, u"Vérifications des alarmes au démarrage de Windows"},
+    {10260, u"Vérifications des alarmes au démarrage de la session"},
     {10261, u"Format des colonnes"},
     {10262, u"&gauche"},
     {10263, u"&droite"},
