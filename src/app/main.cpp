@@ -16,6 +16,7 @@
 #include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
 #include "common/AccessibleNames.h"
+#include "common/QtFrenchTexts.h"
 #include "common/ZorvikIcons.h"
 #include "text/LargeBlock.h"
 
@@ -93,26 +94,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AccessibleNames::install();
     QApplication::setOrganizationName(QStringLiteral("Nordalune Software System"));
+    // No display name: the platform would add it to every title, after the "Zorvik - " the
+    // main window's title already starts with.
     QApplication::setApplicationName(StringTable::text(57344));
-    QApplication::setApplicationDisplayName(StringTable::text(57344));
     QApplication::setDesktopFileName(QStringLiteral("zorvik"));
     ZorvikIcons::initResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvik.svg")));
 
     SettingsStore settings;
+    // Read only: machine-wide values are written by the installation, never by a start.
     const auto machine = SettingsStore::machine();
-    FirstStart::recordAppDirectory(*machine, DataFolder::path());
     if (FirstStart::check(settings, *machine, QDateTime::currentDateTime()))
         CLanguageDlg::choose(settings, CLanguageDlg::Mode::FirstStart, nullptr);
     // Every text read from here on comes from the chosen language. With the built-in French, the
     // platform's own dialogs (file dialogs, message box buttons) speak French as well; a language
     // module brings the program's texts in a language Qt speaks by itself.
-    QTranslator qtTexts;
-    if (!LanguageModule::loadFromSettings(settings)
-        && qtTexts.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-    QApplication::setApplicationDisplayName(StringTable::text(57344));
+    if (!LanguageModule::loadFromSettings(settings))
+        QtFrenchTexts::install(app);
     Collation::setLocaleName(StringTable::text(52));
     DateText::setCurrent(DateText::fromSettings(settings));
 

@@ -221,24 +221,51 @@ PrintLayout layout(const CAbonne& contact, const SheetSettings& settings, const 
         // The dossier with its fonts, colours and bullets, laid out once and cut between lines
         // where the pages end.
         const qreal left = w.L + I2;
-        const auto text = std::make_shared<const PrintedRichText>(contact.dossier, qMax<qreal>(1, w.W - w.R - left));
+        // Only what the pages left can hold is laid out: the room below on this page and the
+        // whole of each further page.
+        const qreal pageRoom = qMax<qreal>(1, w.D - w.T);
+        const qreal maxHeight = qMax<qreal>(1, w.D - w.y) + (MaxPages - result.pages.size()) * pageRoom;
+        const auto text = std::make_shared<const PrintedRichText>(contact.dossier, qMax<qreal>(1, w.W - w.R - left),
+                                                                  maxHeight);
+        const QString noteText = StringTable::text(20484).arg(MaxPages);
+        const qreal noteHeight = ht;
+        bool cut = false;
         qreal from = text->bands().isEmpty() ? -1 : 0;
         while (from >= 0) {
+            const bool lastPage = result.pages.size() >= MaxPages;
             const bool freshPage = w.y <= w.T;
-            qreal end = text->sliceEnd(from, w.D - w.y);
+            // The last page keeps a line at its foot for the note.
+            const qreal room = w.D - w.y - (lastPage ? noteHeight : 0);
+            qreal end = text->sliceEnd(from, room);
             if (end < 0 && !freshPage) {
+                if (lastPage) {
+                    cut = true;
+                    break;
+                }
                 // Not even one line fits below: the text goes on at the top of a new page.
                 w.newPage();
                 continue;
             }
             // A line taller than a whole page is cut where the page ends.
             if (end < 0)
-                end = from + qMax<qreal>(1, w.D - w.y);
+                end = from + qMax<qreal>(1, room);
             w.page().items.append(LayoutItem::makeRichText(QRectF(left, w.y, text->widthMm(), end - from), text, from));
             w.y += end - from;
             from = text->nextStart(end);
-            if (from >= 0)
+            if (from >= 0) {
+                if (lastPage) {
+                    cut = true;
+                    break;
+                }
                 w.newPage();
+            }
+        }
+        if (cut || !text->isComplete()) {
+            if (!w.fits(noteHeight) && result.pages.size() < MaxPages)
+                w.newPage();
+            w.y = qMin(w.y, w.D - noteHeight);
+            w.text(left, noteText, titleFont, measurer.width(titleFont, noteText), noteHeight, false);
+            w.y += noteHeight;
         }
     }
     return result;

@@ -29,6 +29,10 @@ struct SheetSettings
 
 namespace ContactSheetLayout {
 
+// A sheet stops after this many pages; its last page then ends with text 20484. A dossier of
+// tens of thousands of lines would otherwise keep the print going for ever.
+constexpr int MaxPages = 200;
+
 // The sheet of one contact over as many pages as it needs. defaultPhoto is drawn when the
 // contact has no photo of its own (may be empty).
 PrintLayout layout(const CAbonne& contact, const SheetSettings& settings, const QSizeF& printableMm,

@@ -19,7 +19,7 @@ constexpr qreal kSlack = 1e-6;
 
 } // namespace
 
-PrintedRichText::PrintedRichText(const QString& stored, qreal widthMm)
+PrintedRichText::PrintedRichText(const QString& stored, qreal widthMm, qreal maxHeightMm)
     : m_width(widthMm)
     , m_device(1, 1, QImage::Format_RGB32)
     , m_document(std::make_unique<QTextDocument>())
@@ -41,11 +41,19 @@ PrintedRichText::PrintedRichText(const QString& stored, qreal widthMm)
     };
     QList<Line> lines;
     const QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    // The document is laid out block by block as far as it is asked for: once a block starts
+    // below the height wanted, the rest is neither laid out nor kept.
+    const qreal limit = maxHeightMm > 0 ? maxHeightMm * kUnits : -1;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* tl = block.layout();
         if (!tl || !block.isVisible())
             continue;
-        const qreal y0 = layout->blockBoundingRect(block).top();
+        const QRectF bounds = layout->blockBoundingRect(block);
+        if (limit > 0 && bounds.top() > limit) {
+            m_complete = false;
+            break;
+        }
+        const qreal y0 = bounds.top();
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine line = tl->lineAt(i);
             const QString text = block.text().mid(line.textStart(), line.textLength());
@@ -66,27 +74,29 @@ PrintedRichText::PrintedRichText(const QString& stored, qreal widthMm)
 
 PrintedRichText::~PrintedRichText() = default;
 
+QList<PrintedRichText::Band>::const_iterator PrintedRichText::firstBandBelow(qreal y) const
+{
+    // The bands do not overlap, so their bottoms grow with their tops: each page finds its first
+    // line at once instead of walking from the document's top.
+    return std::partition_point(m_bands.cbegin(), m_bands.cend(),
+                                [y](const Band& band) { return band.bottom <= y + kSlack; });
+}
+
 qreal PrintedRichText::sliceEnd(qreal from, qreal room) const
 {
     qreal end = -1;
-    for (const Band& band : m_bands) {
-        if (band.bottom <= from + kSlack)
-            continue;
-        if (band.bottom - from > room + kSlack)
+    for (auto it = firstBandBelow(from); it != m_bands.cend(); ++it) {
+        if (it->bottom - from > room + kSlack)
             break;
-        end = band.bottom;
+        end = it->bottom;
     }
     return end;
 }
 
 qreal PrintedRichText::nextStart(qreal end) const
 {
-    for (const Band& band : m_bands) {
-        if (band.bottom <= end + kSlack)
-            continue;
-        return qMax(band.top, end);
-    }
-    return -1;
+    const auto it = firstBandBelow(end);
+    return it == m_bands.cend() ? -1 : qMax(it->top, end);
 }
 
 QStringList PrintedRichText::linesBetween(qreal from, qreal to) const

@@ -24,13 +24,16 @@ public:
         QString text;     // the words of its lines, for checks
     };
 
-    PrintedRichText(const QString& stored, qreal widthMm);
+    // maxHeightMm > 0: only the lines that start within that height are laid out and kept.
+    PrintedRichText(const QString& stored, qreal widthMm, qreal maxHeightMm = 0);
     ~PrintedRichText();
     PrintedRichText(const PrintedRichText&) = delete;
     PrintedRichText& operator=(const PrintedRichText&) = delete;
 
     qreal widthMm() const { return m_width; }
     const QList<Band>& bands() const { return m_bands; }
+    // False when the height limit left lines out.
+    bool isComplete() const { return m_complete; }
 
     // Where the part starting at from (mm) ends when it may take room (mm) without cutting a
     // line in two; a negative value when not even one line fits.
@@ -46,7 +49,10 @@ public:
     void paint(QPainter& painter, const QPointF& origin, qreal from, qreal to) const;
 
 private:
+    QList<Band>::const_iterator firstBandBelow(qreal y) const;
+
     qreal m_width = 0;
+    bool m_complete = true;
     QImage m_device; // the resolution the document is laid out for; outlives its layout
     std::unique_ptr<QTextDocument> m_document;
     QList<Band> m_bands;

@@ -85,7 +85,15 @@ QList<CommandDef> build()
 
 const QList<CommandDef>& all()
 {
-    static const QList<CommandDef> table = build();
+    // Built again when another language's texts are in use (a language chosen before the
+    // window of the next start, or each language of a test in one process).
+    static QList<CommandDef> table;
+    static QString builtFor;
+    const QString language = StringTable::text(50);
+    if (table.isEmpty() || builtFor != language) {
+        table = build();
+        builtFor = language;
+    }
     return table;
 }
 

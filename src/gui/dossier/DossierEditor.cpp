@@ -287,10 +287,20 @@ void DossierEditor::showStored(const QString& stored)
 {
     QTextDocument* doc = m_edit->document();
     DossierText::show(*doc, stored);
+    layOutAgain();
     m_shownAs = DossierText::storedValue(*doc);
     doc->setModified(false);
     m_edit->moveCursor(QTextCursor::Start);
     updateBoxes();
+}
+
+void DossierEditor::layOutAgain()
+{
+    // A document the reader has just built may keep blocks the view's layout took as laid out
+    // while they have no lines yet: such a dossier stayed blank, caret included, until a key or
+    // a resize laid it out. The whole document is laid out again at once.
+    QTextDocument* doc = m_edit->document();
+    doc->markContentsDirty(0, doc->characterCount());
 }
 
 void DossierEditor::store()
@@ -570,6 +580,7 @@ void DossierEditor::editExternally()
     case ExternalDossierEdit::Status::Unchanged: return;
     case ExternalDossierEdit::Status::Changed:
         DossierText::showFileContent(*m_edit->document(), result.bytes);
+        layOutAgain();
         m_edit->moveCursor(QTextCursor::Start);
         return;
     }

@@ -107,6 +107,7 @@ private:
     void applyTypedFace();
     void editExternally();
     void showStored(const QString& stored);
+    void layOutAgain();
     void finishCommand();
 
     SettingsStore& m_settings;

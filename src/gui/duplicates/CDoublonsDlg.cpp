@@ -6,6 +6,7 @@
 #include "common/MessageBoxes.h"
 #include "data/ContactDocument.h"
 #include "duplicates/MergeHistory.h"
+#include "help/HelpTopics.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,6 +129,7 @@ CDoublonsDlg::CDoublonsDlg(ContactDocument& document, const CountryTable& countr
       m_finder(std::make_unique<DuplicateFinder>(countries, homeCountryId))
 {
     setObjectName(QStringLiteral("CDoublonsDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolDupl"); });
     setWindowTitle(text(20624));
 
     m_groupList = new QListWidget(this);

@@ -12,6 +12,7 @@
 #include "editing/SubItemDialogs.h"
 #include "common/ModalGuard.h"
 #include "common/PhotoFrame.h"
+#include "help/HelpTopics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ CEditionAbonneDlg::CEditionAbonneDlg(const CAbonne& contact, bool correcting, Co
     , m_addMenu(new QMenu(StringTable::text(10208), this))
 {
     setObjectName(QStringLiteral("CEditionAbonneDlg"));
+    HelpTopics::attach(this, [correcting] { return correcting ? QStringLiteral("MenuEditEdit") : QStringLiteral("MenuEditNew"); });
     setWindowTitle(correcting ? StringTable::text(10209) : StringTable::text(1003));
 
     m_civility->setEditable(true);

@@ -4,6 +4,7 @@
 #include "common/OkCancel.h"
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
+#include "help/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,7 @@ CEditionAdresseDlg::CEditionAdresseDlg(const CAdresse& address, bool editing, co
     , m_html(new QCheckBox(StringTable::text(10223), this))
 {
     setObjectName(QStringLiteral("CEditionAdresseDlg"));
+    HelpTopics::attach(this, [editing] { return editing ? QStringLiteral("MenuSubEdit") : QStringLiteral("MenuSubNew"); });
     setWindowTitle(editing ? StringTable::text(10224) : StringTable::text(1048));
 
     SubItemCombos::fillAddressTypes(m_type);

@@ -5,6 +5,7 @@
 #include "common/MessageBoxes.h"
 #include "common/OkCancel.h"
 #include "editing/SubItemEditing.h"
+#include "help/HelpTopics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,6 +19,7 @@ CEditionAlarmeDlg::CEditionAlarmeDlg(const CAlarme& alarm, bool editing, QWidget
     , m_reason(new QLineEdit(alarm.reason, this))
 {
     setObjectName(QStringLiteral("CEditionAlarmeDlg"));
+    HelpTopics::attach(this, [editing] { return editing ? QStringLiteral("MenuSubEdit") : QStringLiteral("MenuSubNew"); });
     setWindowTitle(editing ? StringTable::text(10230) : StringTable::text(1133));
     m_date->setDate(alarm.date);
 

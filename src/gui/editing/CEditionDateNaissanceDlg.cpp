@@ -7,6 +7,7 @@
 #include "common/OkCancel.h"
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
+#include "help/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@ CEditionDateNaissanceDlg::CEditionDateNaissanceDlg(const CDateNaissance& date, b
     , m_annotation(new QLineEdit(date.annotation, this))
 {
     setObjectName(QStringLiteral("CEditionDateNaissanceDlg"));
+    HelpTopics::attach(this, [editing] { return editing ? QStringLiteral("MenuSubEdit") : QStringLiteral("MenuSubNew"); });
     setWindowTitle(editing ? StringTable::text(10234) : StringTable::text(1131));
 
     SubItemCombos::fillDateTypes(m_type);

@@ -6,6 +6,7 @@
 #include "editing/SubItemCombos.h"
 #include "editing/SubItemEditing.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@ CEditionTelephoneDlg::CEditionTelephoneDlg(const CTelephone& phone, bool editing
     , m_print(new QCheckBox(StringTable::text(10200), this))
 {
     setObjectName(QStringLiteral("CEditionTelephoneDlg"));
+    HelpTopics::attach(this, [editing] { return editing ? QStringLiteral("MenuSubEdit") : QStringLiteral("MenuSubNew"); });
     setWindowTitle(editing ? StringTable::text(10238) : StringTable::text(1045));
 
     SubItemCombos::fillPhoneTypes(m_type);

@@ -6,6 +6,7 @@
 #include "common/MessageBoxes.h"
 #include "editing/ListEditing.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@ CGestionListesDlg::CGestionListesDlg(ContactDocument& document, QWidget* parent)
     , m_delete(new QPushButton(StringTable::text(10244), this))
 {
     setObjectName(QStringLiteral("CGestionListesDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolLists"); });
     setWindowTitle(StringTable::text(10245));
     auto* close = new QPushButton(StringTable::text(10246), this);
     for (QPushButton* b : {m_new, m_edit, m_delete, close})

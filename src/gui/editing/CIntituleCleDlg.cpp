@@ -5,6 +5,7 @@
 #include "data/Limits.h"
 #include "common/MessageBoxes.h"
 #include "editing/KeyEditing.h"
+#include "help/HelpTopics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,6 +18,7 @@ CIntituleCleDlg::CIntituleCleDlg(const QString& title, bool editing, QWidget* pa
     , m_edit(new QLineEdit(title.left(Limits::MaxKeyTitleLength), this))
 {
     setObjectName(QStringLiteral("CIntituleCleDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("IntfceSecur"); });
     setWindowTitle(editing ? StringTable::text(10248) : StringTable::text(1041));
     m_edit->setMaxLength(Limits::MaxKeyTitleLength);
 

@@ -4,6 +4,7 @@
 #include "common/MessageBoxes.h"
 #include "common/OkCancel.h"
 #include "editing/ListEditing.h"
+#include "help/HelpTopics.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,6 +17,7 @@ CNomListeDlg::CNomListeDlg(const QString& name, const QString& title, QWidget* p
     , m_edit(new QLineEdit(name.left(ListEditing::MaxNameLength), this))
 {
     setObjectName(QStringLiteral("CNomListeDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolLists"); });
     setWindowTitle(title);
     m_edit->setMaxLength(ListEditing::MaxNameLength);
     auto* form = new QFormLayout;

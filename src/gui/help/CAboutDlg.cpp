@@ -1,6 +1,7 @@
 #include "help/CAboutDlg.h"
 
 #include "app/StringTable.h"
+#include "help/HelpTopics.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -36,6 +37,7 @@ QLabel* linkLabel(const QString& url, const QString& text, QWidget* parent)
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CAboutDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("About"); });
     setWindowTitle(StringTable::text(21180));
 
     auto* icon = new QLabel(this);

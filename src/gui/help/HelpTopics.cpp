@@ -4,7 +4,8 @@
 #include "app/StringTable.h"
 
 #include <QDesktopServices>
-#include <QShortcut>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QUrl>
 
@@ -46,11 +47,41 @@ void open(const QString& topic)
     opener()(QUrl(url(topic)));
 }
 
+namespace {
+
+// F1 reaches the window as the key press its focused control leaves alone, as in the telephony
+// dialogs: a shortcut of the window would also depend on which window the desktop made active
+// and would meet the main window's own F1.
+class HelpKey : public QObject
+{
+public:
+    HelpKey(QWidget* window, std::function<QString()> topic) : QObject(window), m_topic(std::move(topic))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+                open(m_topic());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QString()> m_topic;
+};
+
+} // namespace
+
 void attach(QWidget* window, std::function<QString()> topic)
 {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, window, [topic = std::move(topic)] { open(topic()); });
+    new HelpKey(window, std::move(topic));
 }
 
 void setOpener(Opener open)

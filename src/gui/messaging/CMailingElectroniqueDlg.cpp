@@ -5,6 +5,7 @@
 #include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
 #include "data/ContactDocument.h"
+#include "help/HelpTopics.h"
 #include "messaging/MailingJob.h"
 #include "messaging/MailingRecord.h"
 #include "messaging/MailTransport.h"
@@ -104,6 +105,7 @@ CMailingElectroniqueDlg::CMailingElectroniqueDlg(const ContactDocument& document
     , m_entries(MailingPlan::addresses(document, contacts))
 {
     setObjectName(QStringLiteral("CMailingElectroniqueDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuEditMailElec"); });
     setWindowTitle(text(20200));
     m_passwordSource = [this](const MailingTransportSettings& s, QString& password) { return askPassword(s, password); };
 
@@ -498,6 +500,10 @@ bool CMailingElectroniqueDlg::askPassword(const MailingTransportSettings& settin
     dialog.setWindowTitle(text(20237));
     dialog.setLabelText(text(20236).arg(settings.smtp.user, settings.smtp.server));
     dialog.setTextEchoMode(QLineEdit::Password);
+    // Wide enough for its title beside the title bar's buttons, which a window manager would
+    // otherwise cut.
+    dialog.setMinimumWidth(qMax(dialog.minimumSizeHint().width(),
+                                dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 2 + 160));
     if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return false;
     password = dialog.textValue();

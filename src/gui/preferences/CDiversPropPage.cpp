@@ -39,6 +39,9 @@ CDiversPropPage::CDiversPropPage(SettingsStore& settings, const WindowPreference
     m_separator->setEditable(true);
     m_separator->setInsertPolicy(QComboBox::NoInsert);
     m_separator->addItems({QStringLiteral("/"), QStringLiteral("-"), QStringLiteral(".")});
+    // Sized for its one character with room around it, not for the narrow items it lists.
+    m_separator->setMinimumContentsLength(3);
+    m_separator->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* dates = new QGroupBox(StringTable::text(21166), this);
     auto* dateRow = new QHBoxLayout(dates);
     dateRow->addWidget(new QLabel(StringTable::text(21167), dates));

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/PrintOutput.h"
 #include "printing/TextBlockEditor.h"
@@ -70,6 +71,7 @@ CEditFormatEnveloppeDlg::CEditFormatEnveloppeDlg(const CEnveloppe& format, bool 
     , m_keep(new QCheckBox(StringTable::text(20426), this))
 {
     setObjectName(QStringLiteral("CEditFormatEnveloppeDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolEnvelEdit"); });
     setWindowTitle(creating ? StringTable::text(1073) : StringTable::text(20408));
     m_name->setMaxLength(CEnveloppe::MaxNameLength);
     m_keep->setChecked(format.keepProportions != 0);

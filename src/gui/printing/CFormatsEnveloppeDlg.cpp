@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 #include "printing/CEditFormatEnveloppeDlg.h"
 #include "printing/EnvelopeFormats.h"
 
@@ -29,6 +30,7 @@ CFormatsEnveloppeDlg::CFormatsEnveloppeDlg(EnvelopeFormats& formats, SettingsSto
     , m_image(new QLabel(this))
 {
     setObjectName(QStringLiteral("CFormatsEnveloppeDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolEnvel"); });
     setWindowTitle(StringTable::text(20400));
     m_header->setReadOnly(true);
     m_header->setAccessibleName(AccessibleNames::plain(StringTable::text(20407)));

@@ -1,6 +1,7 @@
 #include "printing/CImpressionEnveloppeDlg.h"
 
 #include "app/StringTable.h"
+#include "help/HelpTopics.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/EnvelopeJobPanel.h"
 
@@ -22,6 +23,7 @@ CImpressionEnveloppeDlg::CImpressionEnveloppeDlg(EnvelopeFormatsStore& store, Se
     , m_pdf(new QPushButton(StringTable::text(20442), this))
 {
     setObjectName(QStringLiteral("CImpressionEnveloppeDlg"));
+    HelpTopics::attach(this, [mode] { return mode == 1 ? QStringLiteral("MenuEditPrnenv") : QStringLiteral("MenuSubUseaddr"); });
     setWindowTitle(StringTable::text(20432));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);

@@ -2,7 +2,10 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
+#include "data/CAbonne.h"
 #include "data/ContactDocument.h"
+#include "help/HelpTopics.h"
 #include "printing/ContactPicker.h"
 #include "printing/FontChoice.h"
 #include "printing/TextMeasurer.h"
@@ -16,6 +19,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,9 +53,8 @@ CImpressionSelectionDlg::CImpressionSelectionDlg(SettingsStore& settings, const 
     , m_pdf(new QPushButton(StringTable::text(20442), this))
 {
     setObjectName(QStringLiteral("CImpressionSelectionDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuFilePrnSel"); });
     setWindowTitle(StringTable::text(20469));
-    m_phones[1]->setChecked(true);
-    m_addresses[1]->setChecked(true);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_picker);
     auto* right = new QVBoxLayout;
@@ -72,6 +76,9 @@ CImpressionSelectionDlg::CImpressionSelectionDlg(SettingsStore& settings, const 
     m_wrap->setParent(addresses);
     addressesLayout->addWidget(m_wrap);
     right->addWidget(addresses);
+    // Checked once each group has its box: as siblings, the second check would clear the first.
+    m_phones[1]->setChecked(true);
+    m_addresses[1]->setChecked(true);
 
     auto* fonts = new QGroupBox(StringTable::text(20468), this);
     auto* fontGrid = new QGridLayout(fonts);
@@ -161,6 +168,25 @@ void CImpressionSelectionDlg::updateButtons()
         b->setEnabled(can);
 }
 
+bool CImpressionSelectionDlg::anythingToPrint(const QList<const CAbonne*>& contacts) const
+{
+    // A contact with no phone and no address to print leaves no trace on the page.
+    const SelectionSettings s = selectionSettings(600, 600);
+    for (const CAbonne* c : contacts) {
+        if (s.phones == SelectionSettings::All && !c->phones.isEmpty())
+            return true;
+        if (s.addresses == SelectionSettings::All && !c->addresses.isEmpty())
+            return true;
+        if (s.phones == SelectionSettings::PrintList
+            && std::any_of(c->phones.begin(), c->phones.end(), [](const CTelephone& t) { return t.printFlag != 0; }))
+            return true;
+        if (s.addresses == SelectionSettings::PrintList
+            && std::any_of(c->addresses.begin(), c->addresses.end(), [](const CAdresse& a) { return a.printFlag != 0; }))
+            return true;
+    }
+    return false;
+}
+
 bool CImpressionSelectionDlg::print(PrintOutput::Target target)
 {
     if (!m_print->isEnabled())
@@ -168,6 +194,10 @@ bool CImpressionSelectionDlg::print(PrintOutput::Target target)
     QList<const CAbonne*> contacts;
     for (int index : m_picker->selectedContacts())
         contacts.append(&m_document.contacts[index]);
+    if (!anythingToPrint(contacts)) {
+        MessageBoxes::inform(this, 20483);
+        return false;
+    }
     const PrintOutput::LayoutFunction layout = [this, contacts](const QSizeF& printable, int dpiX, int dpiY) {
         const FontMetricsMeasurer measurer;
         return SelectionLayout::layout(contacts, selectionSettings(dpiX, dpiY), printable, m_countries, measurer);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class ContactDocument;
+class CAbonne;
 class ContactPicker;
 class QCheckBox;
 class QLabel;
@@ -33,6 +34,8 @@ public:
     QPushButton* fontButton(int font) const { return m_fontButtons[font]; }
     QLabel* fontLabel(int font) const { return m_fontLabels[font]; }
     QPushButton* printButton() const { return m_print; }
+    QPushButton* previewButton() const { return m_preview; }
+    QPushButton* pdfButton() const { return m_pdf; }
 
     // The choices of the dialog, laid out for a printer of that resolution.
     SelectionSettings selectionSettings(int dpiX, int dpiY) const;
@@ -41,6 +44,8 @@ public:
     bool print(PrintOutput::Target target);
 
 private:
+    // Whether one of the contacts has a phone or an address to print with the choices made.
+    bool anythingToPrint(const QList<const CAbonne*>& contacts) const;
     void chooseFont(int font);
     void describe();
     void updateButtons();

@@ -2,7 +2,9 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "common/MessageBoxes.h"
 #include "data/ContactDocument.h"
+#include "help/HelpTopics.h"
 #include "printing/ContactPicker.h"
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/EnvelopeJobPanel.h"
@@ -30,6 +32,7 @@ CMailingPostalDlg::CMailingPostalDlg(EnvelopeFormatsStore& store, SettingsStore&
     , m_pdf(new QPushButton(StringTable::text(20442), this))
 {
     setObjectName(QStringLiteral("CMailingPostalDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuEditMailPost"); });
     setWindowTitle(StringTable::text(20443));
     m_modes[1]->setChecked(true);
     auto* layout = new QVBoxLayout(this);
@@ -84,8 +87,11 @@ bool CMailingPostalDlg::print(EnvelopePrinting::Target target)
     if (index < 0 || m_picker->selectedContacts().isEmpty())
         return false;
     const QStringList blocks = addresses();
-    if (blocks.isEmpty())
+    if (blocks.isEmpty()) {
+        // In "Liste d'impression" mode, contacts whose addresses carry no print flag give none.
+        MessageBoxes::inform(this, 20482);
         return false;
+    }
     const CEnveloppe format = m_store.formats.formats[index];
     return EnvelopePrinting::print(this, format, m_panel->headerText(), blocks, m_panel->copies(), target, pdfPath);
 }

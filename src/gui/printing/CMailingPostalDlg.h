@@ -27,6 +27,7 @@ public:
     ContactPicker* picker() const { return m_picker; }
     QRadioButton* modeButton(int mode) const { return m_modes[qBound(0, mode, 2)]; }
     QPushButton* printButton() const { return m_print; }
+    QPushButton* previewButton() const { return m_preview; }
     QPushButton* pdfButton() const { return m_pdf; }
 
     // The composed address blocks the chosen contacts and mode give.

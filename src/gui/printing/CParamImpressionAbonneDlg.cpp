@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "help/HelpTopics.h"
 #include "printing/FontChoice.h"
 
 #include <QDialogButtonBox>
@@ -32,6 +33,7 @@ CParamImpressionAbonneDlg::CParamImpressionAbonneDlg(SettingsStore& settings, QW
     , m_sheet(SheetSettings::read(settings))
 {
     setObjectName(QStringLiteral("CParamImpressionAbonneDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuFilePrnParam"); });
     setWindowTitle(StringTable::text(20453));
     auto* layout = new QVBoxLayout(this);
 

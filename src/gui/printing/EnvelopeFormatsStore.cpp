@@ -1,5 +1,6 @@
 #include "printing/EnvelopeFormatsStore.h"
 
+#include "app/DataFolder.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "common/MessageBoxes.h"
@@ -36,18 +37,37 @@ void EnvelopeFormatsStore::load(const SettingsStore& settings, QWidget* parent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EnvelopeFormats::Result result = formats.load(path);
     QApplication::restoreOverrideCursor();
-    if (result == EnvelopeFormats::Result::Ok)
+    if (result == EnvelopeFormats::Result::Ok) {
+        m_saved = formats.write();
         return;
+    }
     if (result == EnvelopeFormats::Result::CannotOpen)
         formats.formats.clear();
     path.clear();
     MessageBoxes::warn(parent, EnvelopeFormats::messageId(result));
 }
 
+bool EnvelopeFormatsStore::isChanged() const
+{
+    return formats.write() != m_saved;
+}
+
+bool EnvelopeFormatsStore::isShipped(const QString& file)
+{
+    // The files installed with the program, or those of the source tree it runs from.
+    const QString shipped = QFileInfo(DataFolder::path()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    return !shipped.isEmpty() && !folder.isEmpty()
+        && (folder == shipped || folder.startsWith(shipped + QLatin1Char('/')));
+}
+
 bool EnvelopeFormatsStore::save(SettingsStore& settings, QWidget* parent)
 {
+    // Nothing changed since the file was read or written: nothing to write, nothing to ask.
+    if (!isChanged())
+        return true;
     const QFileInfo info(path);
-    const bool writable = !path.isEmpty()
+    const bool writable = !path.isEmpty() && !isShipped(path)
         && (info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable());
     if (!writable) {
         QString chosen = testSavePath;
@@ -72,6 +92,7 @@ bool EnvelopeFormatsStore::save(SettingsStore& settings, QWidget* parent)
         MessageBoxes::warn(parent, 1071);
         return false;
     }
+    m_saved = formats.write();
     settings.setSetting(QStringLiteral("EnveloppesFile"), path);
     return true;
 }

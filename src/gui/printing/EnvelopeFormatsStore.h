@@ -2,6 +2,7 @@
 
 #include "printing/EnvelopeFormats.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPrinter;
@@ -21,14 +22,22 @@ public:
     // and 1030 (the file is damaged: the formats read before the damage stay, and the path is
     // cleared so that the next save asks where to write instead of overwriting the file).
     void load(const SettingsStore& settings, QWidget* parent);
-    // Writes every format to the path, asking for one first when there is none or when it cannot
-    // be written (the shipped file of a system-wide installation); then stores the path in
-    // "EnveloppesFile". Message 1071 on failure (the path is cleared).
+    // Writes every format to the path when they changed since they were read or last written
+    // (true at once otherwise), asking for a path first when there is none, when it cannot be
+    // written, or when it lies in the data folder (the shipped file, which the program never
+    // rewrites); then stores the path in "EnveloppesFile". Message 1071 on failure (the path is
+    // cleared).
     bool save(SettingsStore& settings, QWidget* parent);
+    bool isChanged() const;
+    // Whether the file lies in the data folder the program is shipped with.
+    static bool isShipped(const QString& file);
 
     // The application's current printer, shared by every print without a stored printer.
     static QPrinter& currentPrinter();
 
     // For tests: the save-file question answers this path instead of showing the dialog.
     QString testSavePath;
+
+private:
+    QByteArray m_saved; // the formats as last read or written
 };

@@ -99,7 +99,7 @@ void EnvelopeJobPanel::openList()
         else
             ModalGuard::exec(dialog);
     }
-    // The same position again, whatever the list now holds; the file is saved whatever happened.
+    // The same position again, whatever the list now holds; the file is saved when it changed.
     refill(position);
     m_store.save(m_settings, this);
 }

@@ -11,6 +11,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -67,6 +68,7 @@ bool print(QPrinter& printer, const LayoutFunction& layout)
 void preview(QWidget* parent, QPrinter& printer, const LayoutFunction& layout)
 {
     QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&layout](QPrinter* p) { print(*p, layout); });
     ModalGuard::exec(dialog);
@@ -94,7 +96,12 @@ QString qtFilter(const QString& pipeFilter)
 
 QString askPdfPath(QWidget* parent, const QString& suggestedName)
 {
-    QString path = QFileDialog::getSaveFileName(parent, StringTable::text(20442), suggestedName,
+    // The title is the "PDF..." button's text without its mnemonic and its dots.
+    QString title = StringTable::text(20442);
+    title.remove(QLatin1Char('&'));
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    QString path = QFileDialog::getSaveFileName(parent, title.trimmed(), suggestedName,
                                                 qtFilter(StringTable::text(20479)));
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
         && QFileInfo(path).suffix().isEmpty())
@@ -107,10 +114,47 @@ bool printersAvailable()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+static QPageLayout& documentPage()
+{
+    // The printer's own first page: its default paper, upright.
+    static QPageLayout page = [] {
+        QPrinter fresh(QPrinter::HighResolution);
+        QPageLayout layout = fresh.pageLayout();
+        layout.setOrientation(QPageLayout::Portrait);
+        return layout;
+    }();
+    return page;
+}
+
+QPageLayout documentPageLayout()
+{
+    return documentPage();
+}
+
+void setDocumentPageLayout(const QPageLayout& page)
+{
+    if (page.isValid())
+        documentPage() = page;
+}
+
+bool setUpDocumentPage(QWidget* parent)
+{
+    QPrinter& printer = EnvelopeFormatsStore::currentPrinter();
+    printer.setPageLayout(documentPage());
+    QPageSetupDialog dialog(&printer, parent);
+    if (ModalGuard::exec(dialog) != QDialog::Accepted)
+        return false;
+    setDocumentPageLayout(printer.pageLayout());
+    return true;
+}
+
 bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QString& docName,
          const QString& pdfPath)
 {
     QPrinter& printer = EnvelopeFormatsStore::currentPrinter();
+    // The printer is shared with the envelopes, which put their own paper on it: a document
+    // starts from the page of the documents.
+    printer.setPageLayout(documentPage());
     if (target == Target::Printer && !printersAvailable()) {
         MessageBoxes::inform(parent, 20478);
         target = Target::Pdf;
@@ -119,7 +163,7 @@ bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QSt
         const QString path = pdfPath.isEmpty() ? askPdfPath(parent, docName + QStringLiteral(".pdf")) : pdfPath;
         if (path.isEmpty())
             return false;
-        const QPageLayout current = printer.pageLayout();
+        const QPageLayout current = documentPage();
         const QPageLayout page(current.pageSize(), current.orientation(), QMarginsF(), QPageLayout::Millimeter);
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -132,6 +176,8 @@ bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QSt
     printer.setDocName(docName);
     if (target == Target::Preview) {
         preview(parent, printer, layout);
+        // The preview's page set-up is the user's choice for the next documents.
+        setDocumentPageLayout(printer.pageLayout());
         return true;
     }
     QPrintDialog dialog(&printer, parent);
@@ -140,6 +186,7 @@ bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QSt
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (ModalGuard::exec(dialog) != QDialog::Accepted)
         return false;
+    setDocumentPageLayout(printer.pageLayout());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = print(printer, layout);
     QApplication::restoreOverrideCursor();

@@ -37,6 +37,15 @@ enum class Target { Printer, Preview, Pdf };
 bool run(QWidget* parent, const LayoutFunction& layout, Target target, const QString& docName,
          const QString& pdfPath = {});
 
+// The page that documents (contact sheets, selection lists) start from: the printer's default
+// paper, upright, until the user chooses another one in a document's print dialog or in the
+// printer set-up. Envelope jobs put their own paper on the shared printer and never change it.
+QPageLayout documentPageLayout();
+void setDocumentPageLayout(const QPageLayout& page);
+// The printer set-up dialog on the application's printer with the documents' page; false when
+// cancelled.
+bool setUpDocumentPage(QWidget* parent);
+
 // Asks for a PDF file to write; empty when cancelled.
 QString askPdfPath(QWidget* parent, const QString& suggestedName);
 // True when the print service knows at least one printer.

@@ -12,6 +12,7 @@
 #include "printing/CMailingPostalDlg.h"
 #include "printing/CParamImpressionAbonneDlg.h"
 #include "printing/EnvelopeFormatsStore.h"
+#include "printing/PrintOutput.h"
 #include "printing/SheetPrinting.h"
 
 namespace {
@@ -26,7 +27,7 @@ void formatsList(CommandHost& host)
     EnvelopeFormatsStore& store = EnvelopeFormatsStore::instance();
     CFormatsEnveloppeDlg dialog(store.formats, host.settings(), host.dialogParent());
     ModalGuard::exec(dialog);
-    // Saved whatever happened in the dialog.
+    // Saved when something changed in the dialog, whichever button closed it.
     store.save(host.settings(), host.dialogParent());
 }
 
@@ -105,4 +106,5 @@ void PrintingFeature::registerCommands(CommandRegistry& registry)
     registry.add(Cmd::PrintCurrent, &sheet);
     registry.add(Cmd::PrintParameters, &sheetParameters);
     registry.add(Cmd::PrintSelection, &selection);
+    registry.add(Cmd::PrintSetup, [](CommandHost& host) { PrintOutput::setUpDocumentPage(host.dialogParent()); });
 }

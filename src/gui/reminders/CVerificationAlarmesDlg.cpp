@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "common/FileFilters.h"
 #include "common/OkCancel.h"
+#include "help/HelpTopics.h"
 #include "reminders/AutorunList.h"
 #include "common/ModalGuard.h"
 
@@ -23,6 +24,7 @@ CVerificationAlarmesDlg::CVerificationAlarmesDlg(SettingsStore& settings, QWidge
     , m_remove(new QPushButton(StringTable::text(10259), this))
 {
     setObjectName(QStringLiteral("CVerificationAlarmesDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolAlm"); });
     setWindowTitle(StringTable::text(10260));
     // Long paths scroll sideways rather than being cut.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -5,6 +5,7 @@
 #include "common/DateLineEdit.h"
 #include "editing/ListEditing.h"
 #include "common/ModalGuard.h"
+#include "help/HelpTopics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,6 +37,7 @@ CChercherDlg::CChercherDlg(ContactDocument& document, const ContactSearch::Conte
     , m_close(new QPushButton(StringTable::text(10246), this))
 {
     setObjectName(QStringLiteral("CChercherDlg"));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuEditFind"); });
     setWindowTitle(StringTable::text(10253));
     setModal(false);
 

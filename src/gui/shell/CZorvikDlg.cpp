@@ -61,6 +61,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     statusBar()->showMessage(StringTable::text(10013));
     buildPanel();
     m_placement = new WindowPlacement(*this);
+    m_placement->setFirstStartHook([this] { m_panel->fitColumnsToContents(); });
     m_panel->loadColumnLayouts(m_settings);
     registerOwnCommands();
     m_registry.attach(*this);
@@ -437,6 +438,7 @@ void CZorvikDlg::refillListFilter()
 void CZorvikDlg::refillContactList()
 {
     m_list->refill();
+    m_panel->fitFilledColumns();
 }
 
 void CZorvikDlg::updateCount()
@@ -476,6 +478,7 @@ void CZorvikDlg::showContact(int index)
 void CZorvikDlg::refreshSubItemLists()
 {
     m_pages->refreshSubItems(m_countries, m_preferences.symboliseCRInAddress != 0, m_clock->now());
+    m_panel->fitFilledColumns();
 }
 
 void CZorvikDlg::setModified()

@@ -85,6 +85,7 @@ void ContactPanel::show(const CAbonne* c)
         m_service->clear();
         m_notes->clear();
         m_photo->setImage(CImage());
+        rememberShownTexts();
         return;
     }
     m_title->setText(c->titleLine());
@@ -94,6 +95,7 @@ void ContactPanel::show(const CAbonne* c)
     m_company->setText(c->company);
     m_service->setText(c->service);
     m_notes->setPlainText(c->notes);
+    rememberShownTexts();
     CImage photo = c->photo;
     if (photo.isEmpty() && !c->defaultPhoto.isEmpty()) {
         const QString file = DataFolder::file(c->defaultPhoto + QStringLiteral(".img"));
@@ -103,19 +105,45 @@ void ContactPanel::show(const CAbonne* c)
     m_photo->setImage(photo);
 }
 
-bool ContactPanel::store(CAbonne& c) const
+QStringList ContactPanel::fieldTexts() const
 {
+    return {m_profession->text(), m_company->text(), m_service->text(), m_notes->toPlainText()};
+}
+
+void ContactPanel::rememberShownTexts()
+{
+    m_shownTexts = fieldTexts();
+}
+
+QString ContactPanel::storedNotes(const QString& typed)
+{
+    // The notes are kept with CR LF line breaks, as the edit box of the original program gave
+    // them and as the exports expect; the text box hands back bare LF.
+    QString stored = typed;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    stored.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return stored;
+}
+
+bool ContactPanel::store(CAbonne& c)
+{
+    // A field is read back only when its text differs from what showing the contact put there:
+    // the widgets do not give back every text as it was (the notes' CR LF come back as LF), and
+    // looking at a contact must never change it.
+    const QStringList texts = fieldTexts();
+    QString* fields[] = {&c.profession, &c.company, &c.service, &c.notes};
     bool changed = false;
-    auto store = [&changed](QString& field, const QString& text) {
-        if (field != text) {
-            field = text;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i] == m_shownTexts.value(i))
+            continue;
+        m_shownTexts[i] = texts[i];
+        const QString value = i == 3 ? storedNotes(texts[i]) : texts[i];
+        if (*fields[i] != value) {
+            *fields[i] = value;
             changed = true;
         }
-    };
-    store(c.profession, m_profession->text());
-    store(c.company, m_company->text());
-    store(c.service, m_service->text());
-    store(c.notes, m_notes->toPlainText());
+    }
     return changed;
 }
 

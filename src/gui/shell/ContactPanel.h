@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class CAbonne;
 class PhotoFrame;
@@ -25,8 +26,10 @@ public:
 
     // Fills the fields from the contact; null empties and disables them.
     void show(const CAbonne* contact);
-    // Stores the edited fields into the contact; true when one of them changed.
-    bool store(CAbonne& contact) const;
+    // Stores the fields edited since the contact was shown into it; true when one of them changed.
+    bool store(CAbonne& contact);
+    // The notes as they are stored for the text typed in the notes field.
+    static QString storedNotes(const QString& typed);
     // The fields whose text is stored when they lose the focus.
     QList<QWidget*> editableFields() const;
     // "Sélectionner tout" in the focused field; false when the focus is in none of them.
@@ -41,6 +44,10 @@ public:
     PhotoFrame* photo() const { return m_photo; }
 
 private:
+    QStringList fieldTexts() const;
+    void rememberShownTexts();
+
+    QStringList m_shownTexts; // profession, company, service, notes as the fields gave them after showing
     QLineEdit* m_title = nullptr;
     QLabel* m_annotation = nullptr;
     QLabel* m_professionLabel = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/TabPages.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -87,6 +88,40 @@ QList<CGfxListControl*> MainPanel::columnLists() const
     QList<CGfxListControl*> lists = m_pages->subLists();
     lists.append(m_list->list());
     return lists;
+}
+
+static void fitColumns(CGfxListControl* list)
+{
+    QHeaderView* header = list->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int wanted = qMax(header->sectionSizeHint(c), static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c));
+        if (wanted > header->sectionSize(c))
+            header->resizeSection(c, wanted);
+    }
+    // Kept in the column definitions, which a rebuilt header and the close take their widths from.
+    list->readBackWidths();
+}
+
+void MainPanel::fitColumnsToContents()
+{
+    m_unfitted = columnLists();
+    for (CGfxListControl* list : m_unfitted)
+        fitColumns(list);
+    fitFilledColumns();
+}
+
+void MainPanel::fitFilledColumns()
+{
+    for (auto it = m_unfitted.begin(); it != m_unfitted.end();) {
+        if ((*it)->rowCount() > 0) {
+            fitColumns(*it);
+            it = m_unfitted.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void MainPanel::loadColumnLayouts(SettingsStore& settings)

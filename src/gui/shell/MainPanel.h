@@ -35,6 +35,10 @@ public:
     void loadColumnLayouts(SettingsStore& settings);
     // languageChanged: the lists start again with their default columns in the new language.
     void saveColumnLayouts(SettingsStore& settings, bool languageChanged);
+    // On a first start: every list's columns widened to show their headers, and each list's
+    // again to show its rows the first time it has some (fitFilledColumns, after each filling).
+    void fitColumnsToContents();
+    void fitFilledColumns();
     // The fields whose typed text waits to be stored into the shown contact.
     QList<QWidget*> editedFields() const;
     // The view, list and tab parts of the commands' snapshot; the document parts (shown contact,
@@ -55,4 +59,5 @@ private:
     ContactListView* m_list = nullptr;
     ContactPanel* m_contact = nullptr;
     TabPages* m_pages = nullptr;
+    QList<CGfxListControl*> m_unfitted; // lists still to fit to their first rows
 };

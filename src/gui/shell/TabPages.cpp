@@ -203,9 +203,9 @@ QWidget* TabPages::buildKeysPage()
     connect(m_keyTitles, &QComboBox::currentIndexChanged, this, [this](int index) {
         const CAbonne* c = shownContact();
         if (c && index >= 0 && index < c->keys.size())
-            m_keyText->setPlainText(c->keys[index].secret);
+            showKeyText(c->keys[index].secret);
         else
-            m_keyText->clear();
+            showKeyText(QString());
         emit selectionChanged();
     });
     return page;
@@ -291,7 +291,7 @@ void TabPages::show()
     if (!c) {
         m_dossier->showDossier(false, QString());
         m_keyTitles->clear();
-        m_keyText->clear();
+        showKeyText(QString());
         for (int i = 0; i < m_listsCheck->count(); ++i)
             m_listsCheck->item(i)->setCheckState(Qt::Unchecked);
     } else {
@@ -302,7 +302,7 @@ void TabPages::show()
         m_keyTitles->clear();
         for (const auto& key : c->keys)
             m_keyTitles->addItem(key.title);
-        m_keyText->setPlainText(c->keys.isEmpty() ? QString() : c->keys.first().secret);
+        showKeyText(c->keys.isEmpty() ? QString() : c->keys.first().secret);
     }
     m_filling = false;
     updateDossierIcon(c && !c->dossier.isEmpty());
@@ -348,9 +348,15 @@ void TabPages::refreshKeys(int select)
     m_keyTitles->setCurrentIndex(select >= 0 && select < count ? select : (count > 0 ? 0 : -1));
     const int index = m_keyTitles->currentIndex();
     if (c && index >= 0)
-        m_keyText->setPlainText(c->keys[index].secret);
+        showKeyText(c->keys[index].secret);
     else
-        m_keyText->clear();
+        showKeyText(QString());
+}
+
+void TabPages::showKeyText(const QString& secret)
+{
+    m_keyText->setPlainText(secret);
+    m_keyShownAs = m_keyText->toPlainText();
 }
 
 void TabPages::refillLists()
@@ -367,12 +373,16 @@ void TabPages::refillLists()
     m_filling = false;
 }
 
-bool TabPages::storeKey(CAbonne& c) const
+bool TabPages::storeKey(CAbonne& c)
 {
     const int key = m_keyTitles->currentIndex();
     if (key < 0 || key >= c.keys.size() || m_keyText->isReadOnly())
         return false;
+    // Untouched since shown: the secret keeps its bytes, line breaks included.
     const QString text = m_keyText->toPlainText();
+    if (text == m_keyShownAs)
+        return false;
+    m_keyShownAs = text;
     if (c.keys[key].secret == text)
         return false;
     c.keys[key].secret = text;

@@ -60,8 +60,8 @@ public:
     void refreshKeys(int select);
     // The "Listes" tab's entries from the document's lists, checked for the shown contact.
     void refillLists();
-    // Stores the key text being edited; true when it changed.
-    bool storeKey(CAbonne& contact) const;
+    // Stores the key text when it was edited since shown; true when the secret changed.
+    bool storeKey(CAbonne& contact);
     void selectTab(int tab);
     bool selectAllIn(QWidget* focus) const;
     // Writes out what is being typed in the dossier; dossierStored follows when it changed.
@@ -90,6 +90,7 @@ private:
     CGfxListControl* makeSubList(QWidget* page, const QString& name);
     void updateDossierIcon(bool hasContent);
     const CAbonne* shownContact() const;
+    void showKeyText(const QString& secret);
 
     const ContactDocument& m_document;
     std::function<int()> m_shown;
@@ -105,6 +106,7 @@ private:
     QListWidget* m_listsCheck = nullptr;
     QComboBox* m_keyTitles = nullptr;
     QPlainTextEdit* m_keyText = nullptr;
+    QString m_keyShownAs; // the key text as the field gave it after showing it
     QList<QPushButton*> m_keyButtons;
     bool m_filling = false;
 };

@@ -3,6 +3,8 @@
 #include "app/WindowPreferences.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 WindowPlacement::WindowPlacement(QWidget& window)
@@ -12,18 +14,38 @@ WindowPlacement::WindowPlacement(QWidget& window)
     window.installEventFilter(this);
 }
 
+QRect WindowPlacement::firstStartGeometry(const QRect& available, const QSize& minimum)
+{
+    // About two thirds of the screen each way, within the screen unless the window's minimum
+    // is larger, centred on it; a window larger than the screen starts at its top-left corner.
+    QSize size(available.width() * 2 / 3, available.height() * 2 / 3);
+    size = size.expandedTo(minimum).boundedTo(available.size()).expandedTo(minimum);
+    QRect placed(QPoint(), size);
+    placed.moveCenter(available.center());
+    placed.moveTopLeft(QPoint(qMax(placed.left(), available.left()), qMax(placed.top(), available.top())));
+    return placed;
+}
+
 void WindowPlacement::restore(const WindowPreferences& p)
 {
-    QSize size(p.sizeX, p.sizeY);
-    if (p.sizeX < 0 || p.sizeY < 0)
-        size = m_window.size();
     applyTopMost(m_window, p.topMost);
-    m_window.move(p.posX, p.posY);
-    m_window.resize(size.expandedTo(m_window.minimumSize()));
-    m_normalPos = QPoint(p.posX, p.posY);
+    if (p.sizeX < 0 || p.sizeY < 0) {
+        // No size kept yet: a first start.
+        const QScreen* screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QRect placed = firstStartGeometry(available, m_window.minimumSize().expandedTo(m_window.minimumSizeHint()));
+        m_window.resize(placed.size());
+        m_window.move(placed.topLeft());
+    } else {
+        m_window.move(p.posX, p.posY);
+        m_window.resize(QSize(p.sizeX, p.sizeY).expandedTo(m_window.minimumSize()));
+    }
+    m_normalPos = m_window.pos();
     m_normalSize = m_window.size();
     if (p.maximized)
         m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+    if ((p.sizeX < 0 || p.sizeY < 0) && m_firstStart)
+        m_firstStart();
 }
 
 void WindowPlacement::store(WindowPreferences& p) const

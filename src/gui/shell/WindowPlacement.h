@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
+#include <functional>
 #include <QPoint>
 #include <QSize>
 
@@ -17,6 +19,10 @@ public:
     // Places the window as the preferences say, always on top if they say so.
     void restore(const WindowPreferences& preferences);
     void store(WindowPreferences& preferences) const;
+    // Runs after a first start's placement (no size kept yet).
+    void setFirstStartHook(std::function<void()> hook) { m_firstStart = std::move(hook); }
+    // A first start's window on a screen of that available area.
+    static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
     static void applyTopMost(QWidget& window, bool topMost);
 
 protected:
@@ -26,4 +32,5 @@ private:
     QWidget& m_window;
     QPoint m_normalPos;
     QSize m_normalSize;
+    std::function<void()> m_firstStart;
 };

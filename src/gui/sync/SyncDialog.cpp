@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "help/HelpTopics.h"
 #include "secrets/SecretStore.h"
 #include "sync/CardDavClient.h"
 #include "sync/ContactFileSync.h"
@@ -32,7 +33,9 @@ SyncDialog::SyncDialog(const QString& contactFile, SettingsStore& settings, Vcar
     , m_settings(settings)
     , m_context(std::move(context))
 {
+    setObjectName(QStringLiteral("SyncDialog"));
     setWindowTitle(StringTable::text(20312));
+    HelpTopics::attach(this, [] { return QStringLiteral("MenuToolSync"); });
     const QString section = settingsSection(contactFile);
 
     m_server = new QLineEdit(settings.readString(section, ServerKey), this);

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,7 +45,10 @@ CParametresTelephoniquesDlg::CParametresTelephoniquesDlg(const CountryTable& cou
     configRow->addWidget(m_save);
     configRow->addWidget(m_delete);
     auto* configForm = new QFormLayout;
-    configForm->addRow(StringTable::text(20722), configRow);
+    // A row of a layout has no field for its label's "&" to reach: the label is given the list.
+    auto* configLabel = new QLabel(StringTable::text(20722), this);
+    configLabel->setBuddy(m_configs);
+    configForm->addRow(configLabel, configRow);
 
     auto* where = new QGroupBox(StringTable::text(20723), this);
     auto* whereForm = new QFormLayout(where);

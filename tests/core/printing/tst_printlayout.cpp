@@ -484,6 +484,53 @@ private slots:
         QVERIFY(!job.pages[1].findText(StringTable::text(1101)));
     }
 
+    // A dossier far longer than the page limit: the layout ends, at the limit, with the note
+    // at the foot of its last page, and the pages before hold the dossier's lines in order.
+    void sheetStopsAtThePageLimit_data()
+    {
+        QTest::addColumn<QString>("dossier");
+        QString plain;
+        for (int i = 0; i < 40000; ++i)
+            plain += QStringLiteral("Ligne %1\r\n").arg(i);
+        QTest::newRow("40000 plain lines") << plain;
+        QString rich = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+        for (int i = 0; i < 20000; ++i)
+            rich += QStringLiteral("Paragraphe %1\\par ").arg(i);
+        QTest::newRow("20000 RTF paragraphs") << rich + QLatin1Char('}');
+    }
+
+    void sheetStopsAtThePageLimit()
+    {
+        QFETCH(QString, dossier);
+        FakeMeasurer m;
+        CAbonne c;
+        c.name = QStringLiteral("N");
+        c.dossier = dossier;
+        const QSizeF a4(200, 287);
+        const PrintLayout job = ContactSheetLayout::layout(c, SheetSettings(), a4, countries(), m);
+        QCOMPARE(job.pages.size(), ContactSheetLayout::MaxPages);
+        const QString note = StringTable::text(20484).arg(ContactSheetLayout::MaxPages);
+        QVERIFY(note.contains(QString::number(ContactSheetLayout::MaxPages)));
+        const LayoutItem* found = job.pages.last().findText(note);
+        QVERIFY(found);
+        // Below every slice of the dossier on that page, and on the page.
+        const LayoutItem* slice = itemOf(job.pages.last(), LayoutItem::RichText);
+        QVERIFY(slice);
+        QVERIFY(found->rect.top() >= slice->rect.bottom() - 1e-9);
+        QVERIFY(found->rect.bottom() <= a4.height() + 1e-9);
+        for (int i = 0; i + 1 < job.pages.size(); ++i)
+            QVERIFY(!job.pages[i].findText(note));
+        // The text kept is the start of the dossier, whole: the last page ends where its lines do.
+        QVERIFY(!slice->richText->isComplete());
+        QCOMPARE(slice->richText->bands().first().text.left(6), dossier.startsWith(u'{') ? QStringLiteral("Paragr") : QStringLiteral("Ligne "));
+
+        // A short dossier has no note.
+        c.dossier = QStringLiteral("Court");
+        const PrintLayout one = ContactSheetLayout::layout(c, SheetSettings(), a4, countries(), m);
+        QCOMPARE(one.pages.size(), 1);
+        QVERIFY(!one.pages.first().findText(note));
+    }
+
     void dossierShownAsInTheDossierTab()
     {
         // Plain text takes the same path as rich text, in the default dossier format.

@@ -72,7 +72,9 @@ private slots:
                                     QStringLiteral("MenuToolParamtel"), QStringLiteral("MenuToolAlm"),
                                     QStringLiteral("ConfigInternet"),   QStringLiteral("ConfigNum"),
                                     QStringLiteral("ConfigDefs"),       QStringLiteral("ConfigFiles"),
-                                    QStringLiteral("ConfigVoice"),      QStringLiteral("ConfigMisc")};
+                                    QStringLiteral("ConfigVoice"),      QStringLiteral("ConfigMisc"),
+                                    QStringLiteral("MenuToolEnvelEdit"), QStringLiteral("MenuToolSync"),
+                                    QStringLiteral("MenuToolDupl"),     QStringLiteral("About")};
         const QStringList found = anchors(QStringLiteral(ZORVIK_SOURCE_DATA_DIR "/Help/") + file);
         QVERIFY2(!found.isEmpty(), qPrintable(file));
         QStringList missing;

@@ -1,3 +1,4 @@
+#include "app/DataFolder.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
 #include "data/Collation.h"
@@ -12,18 +13,24 @@
 #include "printing/EnvelopeFormatsStore.h"
 #include "printing/EnvelopeJobPanel.h"
 #include "printing/FontChoice.h"
+#include "printing/PrintOutput.h"
+#include "printing/SheetPrinting.h"
+#include "ModalDriver.h"
 #include "printing/TextBlockEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -76,6 +83,23 @@ QString pdfText(const QString& path)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The size of the PDF's first page in points, as pdfinfo reads it.
+QSizeF pdfPageSize(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+bool samePageSize(const QSizeF& a, const QSizeF& b)
+{
+    return qAbs(a.width() - b.width()) < 1.5 && qAbs(a.height() - b.height()) < 1.5;
 }
 
 int pdfPages(const QString& path)
@@ -345,6 +369,42 @@ private slots:
         QVERIFY(editor.format().printerSettings.isEmpty());
     }
 
+    // The shipped formats file is read, never written: unchanged formats write nothing anywhere,
+    // changed ones go to a file of the user's.
+    void shippedFileIsNeverWritten()
+    {
+        const QString shipped = DataFolder::file(QStringLiteral("Enveloppes.zke"));
+        QVERIFY(QFile::exists(shipped));
+        QVERIFY(EnvelopeFormatsStore::isShipped(shipped));
+        QVERIFY(!EnvelopeFormatsStore::isShipped(path(QStringLiteral("x.zke"))));
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QDateTime modified = QFileInfo(shipped).lastModified();
+
+        SettingsStore settings(path(QStringLiteral("shipped.ini")));
+        EnvelopeFormatsStore store;
+        store.load(settings, nullptr);
+        QCOMPARE(store.path, shipped);
+        QVERIFY(!store.formats.formats.isEmpty());
+        store.testSavePath = path(QStringLiteral("asked"));
+        QVERIFY(!store.isChanged());
+        QVERIFY(store.save(settings, nullptr));
+        QVERIFY(!QFile::exists(path(QStringLiteral("asked.zke"))));
+        QVERIFY(!settings.contains(QStringLiteral("Settings"), QStringLiteral("EnveloppesFile")));
+
+        store.formats.formats[0].headerText = QStringLiteral("Changé");
+        QVERIFY(store.isChanged());
+        QVERIFY(store.save(settings, nullptr));
+        QCOMPARE(store.path, path(QStringLiteral("asked.zke")));
+        QVERIFY(QFile::exists(store.path));
+        QVERIFY(!store.isChanged());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QFileInfo(shipped).lastModified(), modified);
+    }
+
     void storeSavesWhereItCanAndReportsDamage()
     {
         EnvelopeFormatsStore store;
@@ -454,6 +514,138 @@ private slots:
             QCOMPARE(pdfPages(dialog.pdfPath), 3);
             QVERIFY(pdfText(dialog.pdfPath).contains(QStringLiteral("place Ronde")));
         }
+    }
+
+    // The application's printer is shared by every job; an envelope job puts its paper on it.
+    // The job after it starts from its own page all the same: a contact sheet or a selection list
+    // on the documents' upright page, on one page; an envelope on its format's page.
+    void eachJobKindStartsFromItsOwnPage_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("job");
+        QTest::newRow("sheet after an envelope") << "envelope" << "sheet";
+        QTest::newRow("sheet after a mailing") << "mailing" << "sheet";
+        QTest::newRow("selection after an envelope") << "envelope" << "selection";
+        QTest::newRow("selection after a mailing") << "mailing" << "selection";
+        QTest::newRow("envelope after a sheet") << "sheet" << "envelope";
+        QTest::newRow("mailing after a selection") << "selection" << "mailing";
+    }
+
+    void eachJobKindStartsFromItsOwnPage()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, job);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        EnvelopeFormatsStore store;
+        store.formats.formats = {named(QStringLiteral("DL 110 x 220 mm"))};
+        m_settings->setSetting(QStringLiteral("DefaultEnveloppeAdr"), QStringLiteral("DL 110 x 220 mm"));
+        CountryLookup countries;
+        SettingsStore settings(path(QStringLiteral("pages.ini")));
+        // target: the preview (closed at once) or a PDF at pdf.
+        const auto run = [&](const QString& kind, PrintOutput::Target target, const QString& pdf) {
+            if (target == PrintOutput::Target::Preview)
+                ModalDriver::whenModal(QStringLiteral("PrintPreview"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+            const auto envelopeTarget = target == PrintOutput::Target::Preview ? EnvelopePrinting::Target::Preview
+                                                                               : EnvelopePrinting::Target::Pdf;
+            if (kind == QLatin1String("envelope")) {
+                CImpressionEnveloppeDlg dialog(store, settings, 1, QStringLiteral("DL 110 x 220 mm"), QStringLiteral("M. Test\nLyon"));
+                dialog.pdfPath = pdf;
+                return dialog.print(envelopeTarget);
+            }
+            if (kind == QLatin1String("mailing")) {
+                CMailingPostalDlg dialog(store, *m_settings, m_document, countries, 0, {});
+                QTest::mouseClick(dialog.picker()->allButton(), Qt::LeftButton);
+                dialog.modeButton(0)->setChecked(true);
+                dialog.pdfPath = pdf;
+                return dialog.print(envelopeTarget);
+            }
+            if (kind == QLatin1String("sheet"))
+                return SheetPrinting::print(nullptr, m_document.contacts[0], settings, countries, target, pdf);
+            CImpressionSelectionDlg dialog(settings, m_document, countries, 0, {});
+            QTest::mouseClick(dialog.picker()->allButton(), Qt::LeftButton);
+            dialog.pdfPath = pdf;
+            return dialog.print(target);
+        };
+        QVERIFY(run(before, PrintOutput::Target::Preview, QString()));
+        QVERIFY(!ModalDriver::modalTimedOut());
+        const QString pdf = path(QStringLiteral("page-%1-%2.pdf").arg(before, job));
+        QVERIFY(run(job, PrintOutput::Target::Pdf, pdf));
+        const QSizeF size = pdfPageSize(pdf);
+        QVERIFY(size.isValid());
+        if (job == QLatin1String("envelope") || job == QLatin1String("mailing")) {
+            // DL, landscape: 220 x 110 mm.
+            QVERIFY2(samePageSize(size, QSizeF(220 / 25.4 * 72, 110 / 25.4 * 72)), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        } else {
+            const QSizeF document = PrintOutput::documentPageLayout().fullRect(QPageLayout::Point).size();
+            QVERIFY(document.height() > document.width());
+            QVERIFY2(samePageSize(size, document), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+            QCOMPARE(pdfPages(pdf), 1);
+        }
+    }
+
+    // A job that would print no page says so instead of doing nothing or writing a blank page.
+    void nothingToPrintIsSaid_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("target");
+        for (const char* dialog : {"mailing", "selection"})
+            for (const char* target : {"print", "preview", "pdf"})
+                QTest::addRow("%s %s", dialog, target) << QString::fromLatin1(dialog) << QString::fromLatin1(target);
+    }
+
+    void nothingToPrintIsSaid()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, target);
+        ContactDocument document;
+        CAbonne c;
+        c.name = QStringLiteral("Gamma");
+        c.addresses = {postal(QStringLiteral("M. Gamma"), QStringLiteral("1 rue Haute\r\nNantes"))};
+        CTelephone t;
+        t.number = QStringLiteral("0203040506");
+        c.phones = {t};
+        document.contacts = {c};
+        EnvelopeFormatsStore store;
+        store.formats.formats = {named(QStringLiteral("DL 110 x 220 mm"))};
+        m_settings->setSetting(QStringLiteral("DefaultEnveloppeAdr"), QStringLiteral("DL 110 x 220 mm"));
+        SettingsStore settings(path(QStringLiteral("nothing.ini")));
+        CountryLookup countries;
+        const QString pdf = path(QStringLiteral("nothing-%1-%2.pdf").arg(dialog, target));
+        std::unique_ptr<QDialog> shown;
+        QPushButton* button = nullptr;
+        if (dialog == QLatin1String("mailing")) {
+            auto* d = new CMailingPostalDlg(store, *m_settings, document, countries, 0, {});
+            d->pdfPath = pdf;
+            shown.reset(d);
+            // Its first mode is "Liste d'impression"; no address of Gamma carries the flag.
+            QVERIFY(d->modeButton(1)->isChecked());
+            QTest::mouseClick(d->picker()->allButton(), Qt::LeftButton);
+            button = target == QLatin1String("print") ? d->printButton()
+                : target == QLatin1String("preview") ? d->previewButton() : d->pdfButton();
+        } else {
+            auto* d = new CImpressionSelectionDlg(settings, document, countries, 0, {});
+            d->pdfPath = pdf;
+            shown.reset(d);
+            // The Part's opening state: both choices on "Liste d'impression".
+            QVERIFY(d->phonesButton(1)->isChecked());
+            QVERIFY(d->addressesButton(1)->isChecked());
+            QTest::mouseClick(d->picker()->allButton(), Qt::LeftButton);
+            button = target == QLatin1String("print") ? d->printButton()
+                : target == QLatin1String("preview") ? d->previewButton() : d->pdfButton();
+        }
+        shown->show();
+        QVERIFY(button->isEnabled());
+        QString said;
+        const int expected = dialog == QLatin1String("mailing") ? 20482 : 20483;
+        ModalDriver::whenModal(QStringLiteral("prompt%1").arg(expected), [&said](QWidget* box) {
+            said = ModalDriver::boxText(box);
+            static_cast<QDialog*>(box)->reject();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!said.isEmpty());
+        QCOMPARE(said, StringTable::text(expected));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void sheetParametersStoreOnOkOnly()

@@ -112,7 +112,7 @@ void TestReminderWindows::dialogShowsList()
 {
     AutorunList::write(*m_settings, {QStringLiteral("/home/a/Amis.zka"), QStringLiteral("/home/a/Travail.zka")});
     CVerificationAlarmesDlg dialog(*m_settings);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Vérifications des alarmes au démarrage de Windows"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Vérifications des alarmes au démarrage de la session"));
     QCOMPARE(dialog.files(), QStringList({"/home/a/Amis.zka", "/home/a/Travail.zka"}));
     QVERIFY(!dialog.removeButton()->isEnabled());
 }

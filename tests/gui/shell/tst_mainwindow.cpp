@@ -6,6 +6,7 @@
 #include "document/DocumentFeature.h"
 #include "reminders/FixedClock.h"
 #include "shell/CZorvikDlg.h"
+#include "shell/WindowPlacement.h"
 #include "shell/ContactListView.h"
 #include "shell/ContactPanel.h"
 #include "shell/MainPanel.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 #include "TestMain.h"
@@ -237,12 +239,14 @@ private slots:
         closeClean(*again);
     }
 
-    void firstStartPlacesWindowAtDefault()
+    void firstStartPlacesWindowOnItsScreen()
     {
         auto window = makeWindow();
-        QCOMPARE(window->pos(), QPoint(50, 30));
+        const QRect placed = WindowPlacement::firstStartGeometry(
+            window->screen()->availableGeometry(), window->minimumSize().expandedTo(window->minimumSizeHint()));
+        QCOMPARE(window->pos(), placed.topLeft());
         QVERIFY(!window->isMaximized());
-        QCOMPARE(window->size(), window->minimumSize());
+        QCOMPARE(window->size(), placed.size());
         closeClean(*window);
     }
 
