@@ -293,20 +293,16 @@ Exit runMail(const QStringList& arguments, QTextStream& out, QTextStream& err)
         QString error;
         if (!sender->send(message, error)) {
             err << Cli::text(1162) << '\n' << "zorvik-cli mail: " << error << '\n';
-            out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
+            out << StringTable::format(1163, sent) << '\n';
             return sendingExit(sent, error);
         }
         ++sent;
         QStringList to;
         for (const MailRecipient& r : message.recipients)
             to << MailingPlan::rolePrefix(r.role) + r.address;
-        out << QString(StringTable::text(1167))
-                   .replace(QStringLiteral("%d sur %d"), QStringLiteral("%1 sur %2"))
-                   .arg(sent)
-                   .arg(messages.size())
-            << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
+        out << StringTable::format(1167, sent, messages.size()) << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
     }
-    out << QString(StringTable::text(1163)).replace(QStringLiteral("%d"), QString::number(sent)) << '\n';
+    out << StringTable::format(1163, sent) << '\n';
     return Exit::Success;
 }
 

@@ -9,23 +9,6 @@
 
 namespace {
 
-// Fills each "%s" of a text in turn, without looking into what was filled in.
-QString fill(const QString& format, const QStringList& values)
-{
-    QString result;
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = format.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        result += QStringView(format).mid(from, at - from);
-        result += value;
-        from = at + 2;
-    }
-    result += QStringView(format).mid(from);
-    return result;
-}
-
 // Keeps the wait cursor for the life of a file operation.
 class BusyScope
 {
@@ -55,8 +38,7 @@ void DocumentSession::addToRecentFiles(const QString& path)
 
 QString DocumentSession::title() const
 {
-    return fill(StringTable::text(1023),
-                {m_document.displayName, m_document.modified ? QStringLiteral(" *") : QString()});
+    return StringTable::format(1023, m_document.displayName, m_document.modified ? QStringLiteral(" *") : QString());
 }
 
 void DocumentSession::setModified(bool modified)

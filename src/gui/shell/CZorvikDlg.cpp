@@ -441,8 +441,7 @@ void CZorvikDlg::refillContactList()
 
 void CZorvikDlg::updateCount()
 {
-    m_countLabel->setText(
-        StringTable::text(1118).replace(QStringLiteral("%d"), QString::number(m_list->list()->rowCount())));
+    m_countLabel->setText(StringTable::format(1118, m_list->list()->rowCount()));
 }
 
 void CZorvikDlg::selectContact(int index)
