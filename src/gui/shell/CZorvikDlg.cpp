@@ -7,7 +7,7 @@
 #include "common/ZorvikIcons.h"
 #include "controls/CGfxListControl.h"
 #include "data/OldCountries.h"
-#include "reminders/AlarmSound.h"
+#include "media/WavPlayer.h"
 #include "reminders/Clock.h"
 #include "reminders/ReminderCheck.h"
 #include "shell/ContactListView.h"
@@ -17,6 +17,7 @@
 #include "shell/WindowMenus.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowPrompts.h"
+#include "telephony/ToneSounds.h"
 #include "text/IniFile.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
         m_ownedChooser = std::make_unique<QtFileChooser>();
         m_chooser = m_ownedChooser.get();
     }
-    m_alarmSound = new AlarmSound(this);
+    m_alarmSound = new WavPlayer(this);
     m_prompts = std::make_unique<WindowPrompts>(this, *m_chooser);
     m_prompts->setCommitHook([this] { commitPendingEdits(); });
     m_prompts->setLeaveViewsHook([this] { setView(ContactView::Contacts); });
@@ -184,7 +185,7 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     m_placement->restore(m_preferences);
     selectContact(-1);
     if (due) {
-        m_alarmSound->play();
+        m_alarmSound->play(ToneSounds::alarm());
         setAlarmView(true);
     }
     if (startMode == DocumentSession::StartNone && m_preferences.reloadLastOpenedFile
@@ -369,7 +370,7 @@ void CZorvikDlg::updateCommandStates()
 void CZorvikDlg::alertAfterOpen()
 {
     if (ReminderCheck::alertAfterOpen(document(), *m_clock)) {
-        m_alarmSound->play();
+        m_alarmSound->play(ToneSounds::alarm());
         setAlarmView(true);
     }
 }

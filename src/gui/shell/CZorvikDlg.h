@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class AlarmSound;
 class CGfxListControl;
 class Clock;
 class ContactListView;
@@ -20,6 +19,7 @@ class MainPanel;
 class QLabel;
 class SettingsStore;
 class TabPages;
+class WavPlayer;
 class WindowMenus;
 class WindowPlacement;
 class WindowPrompts;
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<DocumentSession> m_session;
     CountryTable m_countries;
     WindowPreferences m_preferences;
-    AlarmSound* m_alarmSound = nullptr;
+    WavPlayer* m_alarmSound = nullptr;
 
     CommandRegistry m_registry;
     QList<std::function<void(ContactView)>> m_viewListeners;
