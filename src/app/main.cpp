@@ -12,11 +12,8 @@
 #include "Features.h"
 #include "preferences/PreferencesFeature.h"
 #include "shell/CZorvikDlg.h"
-#include "data/ContactFilePreload.h"
-#include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
 #include "common/ZorvikIcons.h"
-#include "text/LargeBlock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,18 +24,6 @@
 
 int main(int argc, char** argv)
 {
-    LargeBlock::reserveRoomyHeaps();
-    // The file named on the command line is read on another core while the program starts and
-    // builds its window. The options of Qt itself are still among the arguments here; a name
-    // misread from them is never opened, so the window reads its file the usual way then.
-    {
-        QStringList raw;
-        for (int i = 1; i < argc; ++i)
-            raw.append(QString::fromLocal8Bit(argv[i]));
-        const CommandLine early = CommandLine::parse(raw);
-        if (early.startMode != DocumentSession::StartNone)
-            ContactFilePreload::start(early.fileName);
-    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Nordalune Software System"));
     QApplication::setApplicationName(StringTable::text(57344));
@@ -80,6 +65,8 @@ int main(int argc, char** argv)
     PreferencesFeature::windowOptions = [&window] { return &window.preferences(); };
     PreferencesFeature::languageChanged = [&window] { window.setLanguageChanged(); };
     registerAllFeatures(window.registry());
+    // The file named is read while the window shows; only the check of a file (/p) reads it
+    // first, since the window is not shown when nothing is due.
     if (!window.initialise(command.startMode, command.fileName))
         return 0; // the checked file has nothing due
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {

@@ -131,7 +131,7 @@ QString readFailure(WholeFile::Status status, const QString& path)
 bool loadContacts(const QString& path, ContactDocument& document, Countries& countries, QTextStream& err,
                   int* version)
 {
-    const WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
+    const WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
     if (!file.ok()) {
         report(err, path, text(1028) + QStringLiteral(" (") + readFailure(file.status, path) + u')');
         return false;

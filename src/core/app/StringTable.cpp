@@ -412,6 +412,7 @@ constexpr Entry kTexts[] = {
     {20051, u"Ordre &décroissant"},
     {20052, u"&Personnalisation"},
     {20053, u"&Format de l'entête"},
+    {20060, u"Ouverture de %1..."},
     {20100, u"Gras"},
     {20101, u"Italique"},
     {20102, u"Souligné"},

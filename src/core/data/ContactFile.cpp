@@ -3,7 +3,6 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/FileVersion.h"
-#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -67,7 +66,6 @@ quint32 reserveContacts(ArchiveReader& ar, QList<CAbonne>& contacts)
     if (!ar.expect(contactCount, CAbonne::MinStoredSize))
         return 0;
     contacts.reserve(contactCount);
-    LargeBlock::preferLargePages(contacts.data(), contacts.capacity() * qsizetype(sizeof(CAbonne)));
     return contactCount;
 }
 
@@ -141,7 +139,7 @@ ContactFile::Result ContactFile::read(QByteArrayView bytes, ContactDocument& doc
 ContactFile::Result ContactFile::load(const QString& path, ContactDocument& document,
                                       const ConversionProvider& conversion)
 {
-    const WholeFile::Result file = WholeFile::readLarge(path, MaxFileSize);
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
     if (!file.ok())
         return Result::CannotOpen;
     return read(file.view(), document, conversion);
@@ -178,113 +176,6 @@ ContactFile::Result ContactFile::save(const QString& path, const ContactDocument
     if (file.write(bytes) != bytes.size())
         return Result::CannotWrite;
     return file.commit() ? Result::Ok : Result::CannotWrite;
-}
-
-// Small enough that two threads finish close together, large enough that taking a run costs
-// nothing beside decoding it.
-constexpr qsizetype kContactsPerRun = 128;
-
-ContactFile::SharedRead::SharedRead(QByteArray bytes)
-{
-    m_file.status = WholeFile::Status::Ok;
-    m_file.bytes = std::move(bytes);
-    m_view = m_file.view();
-    prepare();
-}
-
-ContactFile::SharedRead::SharedRead(WholeFile::Result file) : m_file(std::move(file)), m_view(m_file.view())
-{
-    prepare();
-}
-
-void ContactFile::SharedRead::prepare()
-{
-    ArchiveReader ar(m_view);
-    const int version = readHeader(ar).version;
-    if (version < FileVersion::V20) {
-        m_result = Result::BadFormat;
-        return;
-    }
-    if (version < FileVersion::Current) {
-        m_result = Result::OldCountriesMissing;
-        return;
-    }
-    if (!readLists(ar, m_lists)) {
-        m_result = Result::Damaged;
-        return;
-    }
-    const quint32 contactCount = reserveContacts(ar, m_contacts);
-    if (!ar.ok()) {
-        m_result = Result::Damaged;
-        return;
-    }
-    // Every contact is passed over once to find where each run starts; a contact that does not
-    // read fails the whole file here, before any run is decoded.
-    ArchiveReader skim(m_view);
-    skim.seek(ar.position());
-    skim.skimOnly();
-    CAbonne passedOver;
-    m_runStarts.reserve(contactCount / kContactsPerRun + 2);
-    for (quint32 i = 0; i < contactCount; ++i) {
-        if (i % kContactsPerRun == 0)
-            m_runStarts.push_back(skim.position());
-        if (!passedOver.Serialize(skim, version, nullptr)) {
-            m_result = Result::Damaged;
-            m_runStarts.clear();
-            return;
-        }
-    }
-    m_runStarts.push_back(skim.position());
-    m_contacts.resize(contactCount);
-    m_slots = m_contacts.data();
-    m_count = contactCount;
-}
-
-void ContactFile::SharedRead::help()
-{
-    const qsizetype runs = qsizetype(m_runStarts.size()) - 1;
-    if (m_result != Result::Ok || runs <= 0)
-        return;
-    // One reader for all the runs this thread decodes, so that its table of repeated texts
-    // serves them all.
-    ArchiveReader ar(m_view);
-    ar.shareRepeatedStrings();
-    for (;;) {
-        const qsizetype run = m_nextRun.fetch_add(1);
-        if (run >= runs)
-            return;
-        if (!m_failed.load(std::memory_order_relaxed) && !decodeRun(ar, run))
-            m_failed.store(true);
-        if (m_runsDone.fetch_add(1) + 1 == runs)
-            m_runsDone.notify_all();
-    }
-}
-
-bool ContactFile::SharedRead::decodeRun(ArchiveReader& ar, qsizetype run)
-{
-    ar.seek(m_runStarts[size_t(run)]);
-    const qsizetype first = run * kContactsPerRun;
-    const qsizetype end = std::min(first + kContactsPerRun, m_count);
-    for (qsizetype i = first; i < end; ++i) {
-        if (!m_slots[i].Serialize(ar, FileVersion::Current, nullptr))
-            return false;
-    }
-    return ar.ok() && ar.position() == m_runStarts[size_t(run) + 1];
-}
-
-ContactFile::Result ContactFile::SharedRead::finish(ContactDocument& document)
-{
-    if (m_result != Result::Ok)
-        return m_result;
-    help();
-    const qsizetype runs = qsizetype(m_runStarts.size()) - 1;
-    for (qsizetype done = m_runsDone.load(); done < runs; done = m_runsDone.load())
-        m_runsDone.wait(done);
-    if (m_failed.load())
-        return Result::Damaged;
-    document.lists = std::move(m_lists);
-    document.contacts = std::move(m_contacts);
-    return Result::Ok;
 }
 
 int ContactFile::messageId(Result result)

@@ -7,7 +7,6 @@
 #include "interchange/Base64Text.h"
 #include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
-#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -777,10 +776,8 @@ int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype exi
         // An address book's cards are counted roughly first, so that their contacts fill one
         // array instead of growing it card by card.
         const qsizetype cards = bytes.count("BEGIN:VCARD");
-        if (cards > 1) {
+        if (cards > 1)
             pending.reserve(std::min<qsizetype>(cards, Limits::MaxContacts));
-            LargeBlock::preferLargePages(pending.data(), pending.capacity() * qsizetype(sizeof(CAbonne)));
-        }
     }
     int added = 0;
     qsizetype pos = 0;

@@ -50,6 +50,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     connect(m_session.get(), &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_session.get(), &DocumentSession::recentFilesChanged, this,
             [this] { m_menus->setRecentFiles(m_session->recentFiles()); });
+    connect(m_session.get(), &DocumentSession::openedInBackground, this, &CZorvikDlg::startDocumentOpened);
 
     ZorvikIcons::initResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/zorvik.svg")));
@@ -164,18 +165,16 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     loadCountries();
     m_session->setStartMode(startMode);
     bool due = false;
-    if (startMode == DocumentSession::StartOpen || startMode == DocumentSession::StartCheck) {
-        const auto outcome = m_session->openFile(path, true);
-        const bool opened = outcome == DocumentSession::Outcome::Done;
-        if (startMode == DocumentSession::StartCheck) {
-            if (ReminderCheck::checkMode(opened, document(), *m_clock) == ReminderCheck::CheckModeOutcome::EndSilently) {
-                document().clear();
-                m_session->setModified(false);
-                m_saveSettingsAtClose = false;
-                return false;
-            }
-            m_session->addToRecentFiles(document().path);
+    if (startMode == DocumentSession::StartCheck) {
+        // The check decides whether there is a window at all: it cannot wait for one.
+        const bool opened = m_session->openFile(path, true) == DocumentSession::Outcome::Done;
+        if (ReminderCheck::checkMode(opened, document(), *m_clock) == ReminderCheck::CheckModeOutcome::EndSilently) {
+            document().clear();
+            m_session->setModified(false);
+            m_saveSettingsAtClose = false;
+            return false;
         }
+        m_session->addToRecentFiles(document().path);
         due = opened && ReminderCheck::alertAfterOpen(document(), *m_clock);
     }
     refillListFilter();
@@ -188,13 +187,39 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
         m_alarmSound->play(ToneSounds::alarm());
         setAlarmView(true);
     }
-    if (startMode == DocumentSession::StartNone && m_preferences.reloadLastOpenedFile
-        && !m_session->recentFiles().isEmpty()) {
-        // Once the window is shown, as if the first recent-file entry had been chosen.
-        QTimer::singleShot(0, this, [this] { runCommand(Cmd::RecentFirst); });
-    }
+    if (startMode == DocumentSession::StartOpen)
+        openStartDocument(path, false);
+    else if (startMode == DocumentSession::StartNone && m_preferences.reloadLastOpenedFile
+             && !m_session->recentFiles().isEmpty())
+        openStartDocument(m_session->recentFiles().first(), true);
     updateCommandStates();
     return true;
+}
+
+bool CZorvikDlg::isOpeningStartDocument() const
+{
+    return m_session->isOpeningInBackground();
+}
+
+void CZorvikDlg::openStartDocument(const QString& path, bool fromRecent)
+{
+    m_session->openInBackground(path, fromRecent);
+    // Nothing typed into the empty document may be lost under the file when it comes in.
+    m_panel->setEnabled(false);
+    statusBar()->showMessage(StringTable::format(20060, DocumentSession::displayNameOf(path)));
+    setCursor(Qt::BusyCursor);
+}
+
+void CZorvikDlg::startDocumentOpened(DocumentSession::Outcome outcome)
+{
+    unsetCursor();
+    statusBar()->showMessage(StringTable::text(10013));
+    m_panel->setEnabled(true);
+    if (outcome != DocumentSession::Outcome::Cancelled)
+        changed(outcome == DocumentSession::Outcome::Done ? Change::DocumentOpened : Change::Document, -1, false);
+    else
+        updateCommandStates();
+    emit startDocumentRead();
 }
 
 void CZorvikDlg::writeSettings()
@@ -251,6 +276,7 @@ CommandState CZorvikDlg::state() const
     s.contactCount = int(doc.contacts.size());
     s.shown = m_shownContact;
     s.topMost = m_preferences.topMost;
+    s.opening = m_session->isOpeningInBackground();
     m_panel->describe(s);
     if (s.hasShown())
         s.keyCount = int(doc.contacts[m_shownContact].keys.size());

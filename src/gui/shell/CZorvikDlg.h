@@ -38,9 +38,14 @@ public:
                QWidget* parent = nullptr);
     ~CZorvikDlg() override;
 
-    // Opens the start document and places the window. False when the window must not be shown
-    // (the check of a file where nothing is due): the caller ends without showing it.
+    // Places the window and starts reading the start document: the file named (start mode 1),
+    // or the last one when the preferences say so, is read in the background while the window
+    // shows, busy and with the document's commands off, until startDocumentRead(). The check of
+    // a file (start mode 2) reads it at once: false when the window must not be shown (nothing
+    // is due), and the caller ends without showing it.
     bool initialise(int startMode, const QString& path);
+    // True from initialise() until the start document is in (or failed to be).
+    bool isOpeningStartDocument() const;
     // The end of the user's session: false refuses it.
     bool endSession();
 
@@ -83,6 +88,10 @@ public:
     MainPanel* panel() const { return m_panel; }
     QLabel* countLabel() const { return m_countLabel; }
 
+signals:
+    // The start document was read in the background and is shown, or failed with its message.
+    void startDocumentRead();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -105,6 +114,8 @@ private:
     void setSearchView(bool on);
     void notifyViewListeners();
     void alertAfterOpen();
+    void openStartDocument(const QString& path, bool fromRecent);
+    void startDocumentOpened(DocumentSession::Outcome outcome);
     void selectAll();
     void toggleTopMost();
     void prepareMenus();

@@ -62,6 +62,7 @@ private:
         registerAllFeatures(window->registry());
         if (!window->initialise(startMode, writeFile()))
             return nullptr;
+        WindowFixture::waitForStartDocument(*window);
         window->show();
         return window;
     }
