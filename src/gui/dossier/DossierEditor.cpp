@@ -582,10 +582,11 @@ void DossierEditor::editExternally()
         done();
         return;
     }
-    connect(run, &ExternalFileRun::finished, this, done);
+    // The notice goes first, so that a message about the run is not shown under it.
     ExternalRunNotice::show(*run, window(),
                             {StringTable::text(993), StringTable::text(20114).arg(run->programName()),
                              QStringLiteral("ExternalDossierWait")});
+    connect(run, &ExternalFileRun::finished, this, done);
 }
 
 bool DossierEditor::eventFilter(QObject* watched, QEvent* event)

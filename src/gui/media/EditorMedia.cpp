@@ -151,10 +151,11 @@ void EditorMedia::follow(ExternalFileRun* run, VoiceProgram::Mode mode, bool sta
         done();
         return;
     }
-    connect(run, &ExternalFileRun::finished, this, done);
+    // The notice goes first, so that a message about the run is not shown under it.
     ExternalRunNotice::show(*run, &m_editor,
                             {StringTable::text(57344), StringTable::text(20500).arg(run->programName()),
                              QStringLiteral("externalWait")});
+    connect(run, &ExternalFileRun::finished, this, done);
 }
 
 void EditorMedia::copyVoice()
