@@ -572,6 +572,8 @@ void DossierEditor::editExternally()
         case ExternalFileRun::Outcome::Changed:
             DossierText::showFileContent(*m_edit->document(), run->result());
             m_edit->moveCursor(QTextCursor::Start);
+            // The command ended long ago: what came back is stored as its end would have.
+            finishCommand();
             break;
         case ExternalFileRun::Outcome::Unchanged: break;
         default: m_warn(window(), StringTable::text(1052)); break;
