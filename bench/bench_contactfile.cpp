@@ -185,7 +185,6 @@ int main(int argc, char** argv)
     // The operations take turns in every round, so a busy machine slows them alike; each keeps
     // its best time. Documents are freed outside the clock.
     double plainRead = 1e9, plainWrite = 1e9, load = 1e9, loadFree = 1e9, decode = 1e9, save = 1e9, encode = 1e9;
-    double sharedPrepare = 1e9, sharedAlone = 1e9;
     QByteArray fileBytes;
     auto timed = [](double& best, auto&& f) {
         const double start = cpuSeconds();
@@ -212,16 +211,6 @@ int main(int argc, char** argv)
             ContactDocument doc;
             timed(decode, [&] { ContactFile::read(fileBytes, doc); });
         }
-        {
-            // The read shared between threads, as the program does at start, here with this thread
-            // alone: what finding the runs adds to decoding.
-            ContactDocument doc;
-            timed(sharedAlone, [&] {
-                std::optional<ContactFile::SharedRead> read;
-                timed(sharedPrepare, [&] { read.emplace(fileBytes); });
-                read->finish(doc);
-            });
-        }
         // What opening a file costs a program that ends right after (zorvik-cli info).
         timed(loadFree, [&] {
             ContactDocument doc;
@@ -235,8 +224,6 @@ int main(int argc, char** argv)
     line("plain read + copy", plainRead, size, plainRead);
     line("load (read + decode)", load, size, plainRead);
     line("  decode from memory", decode, size, plainRead);
-    line("  shared, one thread", sharedAlone, size, plainRead);
-    line("    finding the runs", sharedPrepare, size, plainRead);
     line("load and free", loadFree, size, plainRead);
     line("plain write", plainWrite, size, plainRead);
     line("save (encode + safe write)", save, size, plainRead);

@@ -1,16 +1,17 @@
 // Opens a contact file of 20000 contacts in the main window and prints how long the list takes
-// to show, and how long a sort by name takes. It then starts itself as a program that opens a
-// file in its window and ends once the window is shown, with an empty file and with the large
-// one, and prints both times (start-up included, best of seven rounds) and their ratio. With --shots
-// <folder> it also saves pictures of the window at 1280x800 and at its smallest size, showing a
-// small file.
+// to show, and how long a sort by name takes. It then starts itself as a program that starts on a
+// file as `zorvik FILE` does, with an empty file and with the large one, and prints for both
+// (start-up included, best of seven rounds) the time until the window is painted and the time
+// until its list is filled and usable, with their ratios. Last, `zorvik-cli info` on both files:
+// CPU time and peak memory of the process. Usage:
+//   bench_mainwindow_gui [--cli path/to/zorvik-cli] [--shots <folder>]
+// (the zorvik-cli of this build by default). With --shots it also saves pictures of the window at
+// 1280x800 and at its smallest size, showing a small file.
 #include "app/DateText.h"
 #include "app/SettingsStore.h"
 #include "controls/CGfxListControl.h"
 #include "data/Collation.h"
 #include "data/ContactFile.h"
-#include "data/ContactFilePreload.h"
-#include "text/LargeBlock.h"
 #include "Features.h"
 #include "shell/CZorvikDlg.h"
 #include "shell/ContactListView.h"
@@ -19,16 +20,28 @@
 #include "common/FileChooser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -85,67 +98,170 @@ QString writeFile(const QString& path, int count)
     return path;
 }
 
-// The program started by showTime(): the file opened in the window, the window shown, word of it
-// to the benchmark, and the end at once.
+// The program started by startTimes(): the window as `zorvik FILE` makes it, word to the
+// benchmark once it is painted and once its list is filled and usable, and the end at once.
 int showOnce(const QString& path, const QString& settingsPath)
 {
     SettingsStore settings(settingsPath);
     CZorvikDlg window(settings);
     registerAllFeatures(window.registry());
+    bool painted = false;
+    bool read = false;
+    const auto ready = [&] {
+        // What the window's thread still has to do for the rows (their painting) is done first.
+        QApplication::processEvents();
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    struct PaintWatch : QObject
+    {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && onPaint)
+                std::exchange(onPaint, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        // Told once this round of painting has reached the screen.
+        QTimer::singleShot(0, &window, [&] {
+            painted = true;
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            if (read)
+                ready();
+        });
+    };
+    window.installEventFilter(&watch);
+    QObject::connect(&window, &CZorvikDlg::startDocumentRead, &window, [&] {
+        read = true;
+        if (painted)
+            ready();
+    });
     if (!window.initialise(1, path))
         return 1;
+    read = !window.isOpeningStartDocument();
     window.show();
-    QApplication::processEvents();
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
-    std::_Exit(0);
+    return QApplication::exec();
 }
 
-// Wall time, in milliseconds, from starting a program that opens the file to its word that the
-// window is shown; -1 when it failed. Its end is not counted: the system taking back a larger
-// program's memory is no part of its window appearing.
-qint64 showTime(const QString& path, const QString& settingsPath)
+struct StartTimes
+{
+    qint64 painted = -1;
+    qint64 ready = -1;
+};
+
+// Wall times, in milliseconds, from starting a program on the file to its word that the window
+// is painted and that its list is usable; -1 when it failed. Its end is not counted: the system
+// taking back a larger program's memory is no part of its window appearing.
+StartTimes startTimes(const QString& path, const QString& settingsPath)
 {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--show-once"), path, settingsPath});
-    qint64 ms = -1;
-    if (child.waitForReadyRead(120000) && child.readLine().startsWith("shown"))
-        ms = timer.elapsed();
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return -1;
-    return ms;
+    StartTimes times;
+    while (times.ready < 0 && child.waitForReadyRead(120000)) {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line == "painted")
+                times.painted = timer.elapsed();
+            else if (line == "ready")
+                times.ready = timer.elapsed();
+        }
+    }
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || times.painted < 0)
+        return {};
+    return times;
 }
 
 // The best times of the two programs. They take turns, so that a moment when the machine is
 // busy slows both alike rather than one of them.
-std::pair<qint64, qint64> bestShowTimes(const QString& first, const QString& second, const QString& settingsPath)
+std::pair<StartTimes, StartTimes> bestStartTimes(const QString& first, const QString& second, const QString& settingsPath)
 {
     constexpr int Rounds = 7;
-    qint64 bestFirst = -1;
-    qint64 bestSecond = -1;
-    auto keep = [](qint64& best, qint64 ms) {
-        if (ms < 0)
+    StartTimes bestFirst;
+    StartTimes bestSecond;
+    auto keep = [](StartTimes& best, StartTimes t) {
+        if (t.painted < 0 || t.ready < 0)
             return false;
-        best = best < 0 ? ms : std::min(best, ms);
+        best.painted = best.painted < 0 ? t.painted : std::min(best.painted, t.painted);
+        best.ready = best.ready < 0 ? t.ready : std::min(best.ready, t.ready);
         return true;
     };
     for (int round = 0; round < Rounds; ++round) {
-        if (!keep(bestFirst, showTime(first, settingsPath)) || !keep(bestSecond, showTime(second, settingsPath)))
-            return {-1, -1};
+        if (!keep(bestFirst, startTimes(first, settingsPath)) || !keep(bestSecond, startTimes(second, settingsPath)))
+            return {};
     }
     return {bestFirst, bestSecond};
+}
+
+struct ProcessCost
+{
+    double cpuMs = -1;   // user and system time
+    long peakKiB = -1;   // the largest resident set the process reached
+};
+
+// One run of a program with its figures from the system, which keeps them for the process alone.
+ProcessCost measure(const QString& program, const QStringList& arguments)
+{
+    QList<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        storage.append(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
+}
+
+// The least CPU time of a few runs, and the peak memory of that run.
+ProcessCost bestCost(const QString& program, const QStringList& arguments)
+{
+    ProcessCost best;
+    for (int round = 0; round < 7; ++round) {
+        const ProcessCost cost = measure(program, arguments);
+        if (cost.cpuMs < 0)
+            return {};
+        if (best.cpuMs < 0 || cost.cpuMs < best.cpuMs)
+            best = cost;
+    }
+    return best;
+}
+
+QString defaultCli()
+{
+    // The build puts the programs next to each other's folders: bench/ and src/cli/.
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {here.filePath(QStringLiteral("../src/cli/zorvik-cli")),
+                                     here.filePath(QStringLiteral("zorvik-cli")),
+                                     here.filePath(QStringLiteral("../zorvik-cli"))}) {
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // As the program does: roomy heaps, and the file read on another core from the start.
-    LargeBlock::reserveRoomyHeaps();
-    if (argc == 4 && std::strcmp(argv[1], "--show-once") == 0)
-        ContactFilePreload::start(QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--show-once"))
@@ -155,6 +271,10 @@ int main(int argc, char** argv)
     const int at = int(args.indexOf(QStringLiteral("--shots")));
     if (at > 0 && at + 1 < args.size())
         shots = args[at + 1];
+    QString cli = defaultCli();
+    const int cliAt = int(args.indexOf(QStringLiteral("--cli")));
+    if (cliAt > 0 && cliAt + 1 < args.size())
+        cli = args[cliAt + 1];
 
     SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
     FixedChooser chooser;
@@ -190,13 +310,29 @@ int main(int argc, char** argv)
     {
         const QString empty = writeFile(dir.filePath(QStringLiteral("vide.zka")), 0);
         const QString settingsPath = dir.filePath(QStringLiteral("show.ini"));
-        const auto [emptyMs, bigMs] = bestShowTimes(empty, chooser.path, settingsPath);
-        if (emptyMs <= 0 || bigMs <= 0) {
+        const auto [emptyStart, bigStart] = bestStartTimes(empty, chooser.path, settingsPath);
+        if (emptyStart.painted <= 0 || bigStart.painted <= 0) {
             std::printf("the window could not be shown by a program of its own\n");
         } else {
-            std::printf("window shown by a new program, empty file: %lld ms, 20000 contacts: %lld ms, "
-                        "ratio %.2f (goal 1.3)\n",
-                        emptyMs, bigMs, double(bigMs) / double(emptyMs));
+            std::printf("new program, window painted: empty file %lld ms, 20000 contacts %lld ms, ratio %.2f (goal 1.1)\n",
+                        emptyStart.painted, bigStart.painted, double(bigStart.painted) / double(emptyStart.painted));
+            std::printf("new program, list filled and usable: empty file %lld ms, 20000 contacts %lld ms, "
+                        "ratio %.2f (goal 1.5)\n",
+                        emptyStart.ready, bigStart.ready, double(bigStart.ready) / double(emptyStart.ready));
+        }
+        if (cli.isEmpty()) {
+            std::printf("zorvik-cli not found: give it with --cli\n");
+        } else {
+            const ProcessCost emptyInfo = bestCost(cli, {QStringLiteral("info"), empty});
+            const ProcessCost bigInfo = bestCost(cli, {QStringLiteral("info"), chooser.path});
+            if (emptyInfo.cpuMs < 0 || bigInfo.cpuMs < 0) {
+                std::printf("zorvik-cli info failed\n");
+            } else {
+                std::printf("zorvik-cli info: empty file %.1f ms CPU, %ld KiB peak; 20000 contacts %.1f ms CPU, "
+                            "%ld KiB peak; CPU above the empty file %.1f ms (goal under 80)\n",
+                            emptyInfo.cpuMs, emptyInfo.peakKiB, bigInfo.cpuMs, bigInfo.peakKiB,
+                            bigInfo.cpuMs - emptyInfo.cpuMs);
+            }
         }
     }
     if (!shots.isEmpty()) {
@@ -205,6 +341,8 @@ int main(int argc, char** argv)
         registerAllFeatures(window.registry());
         window.initialise(1, chooser.path);
         window.show();
+        while (window.isOpeningStartDocument())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.selectContact(2);
         QApplication::processEvents();
         window.grab().save(shots + QStringLiteral("/zorvik-min.png"));

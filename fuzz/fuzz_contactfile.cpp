@@ -32,16 +32,6 @@ std::optional<CountryConversion> conversion()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        ContactDocument usual;
-        const ContactFile::Result expected = ContactFile::read(bytes, usual);
-        ContactDocument shared;
-        ContactFile::SharedRead read(bytes.toByteArray());
-        if (read.finish(shared) != expected)
-            std::abort();
-        if (shared.lists != usual.lists || shared.contacts != usual.contacts)
-            std::abort();
-    }
     ContactDocument document;
     if (ContactFile::read(bytes, document, conversion) != ContactFile::Result::Ok)
         return 0;

@@ -405,6 +405,7 @@ constexpr ZorvikLanguageText kTexts[] = {
     {20051, u"&Descending order"},
     {20052, u"&Customise"},
     {20053, u"&Header format"},
+    {20060, u"Opening %1..."},
     {20100, u"Bold"},
     {20101, u"Italic"},
     {20102, u"Underlined"},

@@ -12,13 +12,10 @@
 #include "Features.h"
 #include "preferences/PreferencesFeature.h"
 #include "shell/CZorvikDlg.h"
-#include "data/ContactFilePreload.h"
-#include "document/DocumentSession.h"
 #include "telephony/TelephonyFeature.h"
 #include "common/AccessibleNames.h"
 #include "common/QtFrenchTexts.h"
 #include "common/ZorvikIcons.h"
-#include "text/LargeBlock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -79,18 +76,6 @@ int main(int argc, char** argv)
         printUsage();
         return 0;
     }
-    LargeBlock::reserveRoomyHeaps();
-    // The file named on the command line is read on another core while the program starts and
-    // builds its window. The options of Qt itself are still among the arguments here; a name
-    // misread from them is never opened, so the window reads its file the usual way then.
-    {
-        QStringList raw;
-        for (int i = 1; i < argc; ++i)
-            raw.append(QString::fromLocal8Bit(argv[i]));
-        const CommandLine early = CommandLine::parse(raw);
-        if (early.startMode != DocumentSession::StartNone)
-            ContactFilePreload::start(early.fileName);
-    }
     QApplication app(argc, argv);
     AccessibleNames::install();
     QApplication::setOrganizationName(QStringLiteral("Nordalune Software System"));
@@ -130,6 +115,8 @@ int main(int argc, char** argv)
     PreferencesFeature::windowOptions = [&window] { return &window.preferences(); };
     PreferencesFeature::languageChanged = [&window] { window.setLanguageChanged(); };
     registerAllFeatures(window.registry());
+    // The file named is read while the window shows; only the check of a file (/p) reads it
+    // first, since the window is not shown when nothing is due.
     if (!window.initialise(command.startMode, command.fileName))
         return 0; // the checked file has nothing due
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {

@@ -195,7 +195,7 @@ bool loadContacts(const QString& path, ContactDocument& document, Countries& cou
 {
     // Taken before reading: what a save of the document checks the file against.
     FileStamp stamp = FileStamp::of(path);
-    const WholeFile::Result file = WholeFile::readLarge(path, ContactFile::MaxFileSize);
+    const WholeFile::Result file = WholeFile::read(path, ContactFile::MaxFileSize);
     if (!file.ok()) {
         report(err, path, text(1028) + QStringLiteral(" (") + readFailure(file.status, path) + u')');
         return false;

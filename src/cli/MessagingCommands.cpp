@@ -292,7 +292,6 @@ protected:
 
         MailingJob job(std::shared_ptr<MailTransport>(transport.create(password)), model, recipients, everyMessage,
                        packet, record);
-        const QString sentLine = QString(StringTable::text(1163));
         int index = 0;
         while (job.sendNext()) {
             job.wait();
@@ -301,7 +300,7 @@ protected:
                 err << "zorvik-cli mail: " << refused.address << ": " << refused.reason << '\n';
             if (!delivery.accepted) {
                 err << "zorvik-cli mail: " << Cli::text(1162) << ": " << delivery.error << '\n';
-                out << QString(sentLine).replace(QStringLiteral("%d"), QString::number(job.sent())) << '\n';
+                out << StringTable::format(1163, job.sent()) << '\n';
                 if (delivery.failure == MailDelivery::Failure::Login && job.sent() == 0)
                     return Exit::Refused;
                 return job.sent() > 0 ? Exit::Incomplete : Exit::Failure;
@@ -310,17 +309,14 @@ protected:
             for (const MailRecipient& r : job.messages().at(index).recipients)
                 to << MailingPlan::rolePrefix(r.role) + r.address;
             ++index;
-            out << QString(StringTable::text(1167))
-                       .replace(QStringLiteral("%d sur %d"), QStringLiteral("%1 sur %2"))
-                       .arg(job.sent())
-                       .arg(job.total())
-                << " — " << to.join(QStringLiteral(", ")) << Qt::endl;
+            out << StringTable::format(1167, job.sent(), job.total()) << " — " << to.join(QStringLiteral(", "))
+                << Qt::endl;
             if (!job.recordError().isEmpty()) {
                 err << "zorvik-cli mail: " << Cli::text(20251).arg(job.recordError()) << '\n';
                 return Exit::Incomplete;
             }
         }
-        out << QString(sentLine).replace(QStringLiteral("%d"), QString::number(job.sent())) << '\n';
+        out << StringTable::format(1163, job.sent()) << '\n';
         return job.refused().isEmpty() ? Exit::Success : Exit::Incomplete;
     }
 };

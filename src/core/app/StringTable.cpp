@@ -412,6 +412,7 @@ constexpr Entry kTexts[] = {
     {20051, u"Ordre &décroissant"},
     {20052, u"&Personnalisation"},
     {20053, u"&Format de l'entête"},
+    {20060, u"Ouverture de %1..."},
     {20100, u"Gras"},
     {20101, u"Italique"},
     {20102, u"Souligné"},
@@ -976,4 +977,64 @@ bool StringTable::contains(int id)
 void StringTable::setOverrides(const QHash<int, QString>& texts)
 {
     overrides() = texts;
+}
+
+QString StringTable::formatText(QStringView text, const QStringList& arguments)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    qsizetype next = 0; // the argument the next printf field takes
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'%' || i + 1 >= n) {
+            out += c;
+            continue;
+        }
+        if (text[i + 1] == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        // Qt's numbered field.
+        if (text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+            const qsizetype index = text[i + 1].unicode() - u'1';
+            if (index < arguments.size()) {
+                out += arguments[index];
+                ++i;
+            } else {
+                out += c;
+            }
+            continue;
+        }
+        // A printf field: flags, width, precision, then the conversion letter.
+        qsizetype j = i + 1;
+        while (j < n && (text[j] == u'-' || text[j] == u'+' || text[j] == u'#' || text[j] == u'0'))
+            ++j;
+        while (j < n && text[j].isDigit())
+            ++j;
+        int precision = -1;
+        if (j < n && text[j] == u'.') {
+            ++j;
+            precision = 0;
+            while (j < n && text[j].isDigit()) {
+                precision = std::min(precision * 10 + (text[j].unicode() - u'0'), 64);
+                ++j;
+            }
+        }
+        const bool known = j < n && QStringView(u"dsiuc").contains(text[j]);
+        if (!known || next >= arguments.size()) {
+            out += c;
+            continue;
+        }
+        QString value = arguments[next++];
+        if (precision > 0 && (text[j] == u'd' || text[j] == u'i' || text[j] == u'u')) {
+            const bool negative = value.startsWith(u'-');
+            const QString digits = negative ? value.mid(1) : value;
+            value = (negative ? QStringLiteral("-") : QString()) + digits.rightJustified(precision, u'0');
+        }
+        out += value;
+        i = j;
+    }
+    return out;
 }

@@ -1,14 +1,12 @@
 #include "data/ArchiveWriter.h"
 
 #include "text/Cp1252.h"
-#include "text/LargeBlock.h"
 
 #include <QtEndian>
 
 void ArchiveWriter::reserve(qsizetype n)
 {
     m_bytes.reserve(n);
-    LargeBlock::preferLargePages(m_bytes.data(), m_bytes.capacity());
 }
 
 void ArchiveWriter::writeWord(quint16 v)

@@ -21,7 +21,7 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }
-    // Room for the bytes to come; a large block gets large pages.
+    // Room for the bytes to come, so that a large save fills one block instead of growing it.
     void reserve(qsizetype n);
 
 private:

@@ -4,6 +4,7 @@
 #include "data/ArchiveReader.h"
 #include "data/ArchiveWriter.h"
 #include "data/FileVersion.h"
+#include "text/RtfTokenizer.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ QString CAbonne::titleLine() const
 
 bool CAbonne::dossierIsRichText() const
 {
-    return dossier.startsWith(u"{\\rtf", Qt::CaseInsensitive);
+    return RtfTokenizer::isRtf(dossier);
 }
 
 bool CAbonne::operator==(const CAbonne& o) const

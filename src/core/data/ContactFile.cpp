@@ -5,7 +5,6 @@
 #include "data/ContactFileLock.h"
 #include "data/FileVersion.h"
 #include "data/SafeSave.h"
-#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -69,7 +68,6 @@ quint32 reserveContacts(ArchiveReader& ar, QList<CAbonne>& contacts)
     if (!ar.expect(contactCount, CAbonne::MinStoredSize))
         return 0;
     contacts.reserve(contactCount);
-    LargeBlock::preferLargePages(contacts.data(), contacts.capacity() * qsizetype(sizeof(CAbonne)));
     return contactCount;
 }
 
@@ -145,7 +143,7 @@ ContactFile::Result ContactFile::load(const QString& path, ContactDocument& docu
 {
     // Taken before reading: a change while the file is read shows at the next save.
     FileStamp stamp = FileStamp::of(path);
-    const WholeFile::Result file = WholeFile::readLarge(path, MaxFileSize);
+    const WholeFile::Result file = WholeFile::read(path, MaxFileSize);
     if (!file.ok())
         return Result::CannotOpen;
     const Result result = read(file.view(), document, conversion);
@@ -227,113 +225,6 @@ ContactFile::Result ContactFile::save(const QString& path, const ContactDocument
 ContactFile::Result ContactFile::overwrite(const QString& path, const ContactDocument& document, FileStamp* newStamp)
 {
     return saveChecked(path, document, false, newStamp);
-}
-
-// Small enough that two threads finish close together, large enough that taking a run costs
-// nothing beside decoding it.
-constexpr qsizetype kContactsPerRun = 128;
-
-ContactFile::SharedRead::SharedRead(QByteArray bytes)
-{
-    m_file.status = WholeFile::Status::Ok;
-    m_file.bytes = std::move(bytes);
-    m_view = m_file.view();
-    prepare();
-}
-
-ContactFile::SharedRead::SharedRead(WholeFile::Result file) : m_file(std::move(file)), m_view(m_file.view())
-{
-    prepare();
-}
-
-void ContactFile::SharedRead::prepare()
-{
-    ArchiveReader ar(m_view);
-    const int version = readHeader(ar).version;
-    if (version < FileVersion::V20) {
-        m_result = Result::BadFormat;
-        return;
-    }
-    if (version < FileVersion::Current) {
-        m_result = Result::OldCountriesMissing;
-        return;
-    }
-    if (!readLists(ar, m_lists)) {
-        m_result = Result::Damaged;
-        return;
-    }
-    const quint32 contactCount = reserveContacts(ar, m_contacts);
-    if (!ar.ok()) {
-        m_result = Result::Damaged;
-        return;
-    }
-    // Every contact is passed over once to find where each run starts; a contact that does not
-    // read fails the whole file here, before any run is decoded.
-    ArchiveReader skim(m_view);
-    skim.seek(ar.position());
-    skim.skimOnly();
-    CAbonne passedOver;
-    m_runStarts.reserve(contactCount / kContactsPerRun + 2);
-    for (quint32 i = 0; i < contactCount; ++i) {
-        if (i % kContactsPerRun == 0)
-            m_runStarts.push_back(skim.position());
-        if (!passedOver.Serialize(skim, version, nullptr)) {
-            m_result = Result::Damaged;
-            m_runStarts.clear();
-            return;
-        }
-    }
-    m_runStarts.push_back(skim.position());
-    m_contacts.resize(contactCount);
-    m_slots = m_contacts.data();
-    m_count = contactCount;
-}
-
-void ContactFile::SharedRead::help()
-{
-    const qsizetype runs = qsizetype(m_runStarts.size()) - 1;
-    if (m_result != Result::Ok || runs <= 0)
-        return;
-    // One reader for all the runs this thread decodes, so that its table of repeated texts
-    // serves them all.
-    ArchiveReader ar(m_view);
-    ar.shareRepeatedStrings();
-    for (;;) {
-        const qsizetype run = m_nextRun.fetch_add(1);
-        if (run >= runs)
-            return;
-        if (!m_failed.load(std::memory_order_relaxed) && !decodeRun(ar, run))
-            m_failed.store(true);
-        if (m_runsDone.fetch_add(1) + 1 == runs)
-            m_runsDone.notify_all();
-    }
-}
-
-bool ContactFile::SharedRead::decodeRun(ArchiveReader& ar, qsizetype run)
-{
-    ar.seek(m_runStarts[size_t(run)]);
-    const qsizetype first = run * kContactsPerRun;
-    const qsizetype end = std::min(first + kContactsPerRun, m_count);
-    for (qsizetype i = first; i < end; ++i) {
-        if (!m_slots[i].Serialize(ar, FileVersion::Current, nullptr))
-            return false;
-    }
-    return ar.ok() && ar.position() == m_runStarts[size_t(run) + 1];
-}
-
-ContactFile::Result ContactFile::SharedRead::finish(ContactDocument& document)
-{
-    if (m_result != Result::Ok)
-        return m_result;
-    help();
-    const qsizetype runs = qsizetype(m_runStarts.size()) - 1;
-    for (qsizetype done = m_runsDone.load(); done < runs; done = m_runsDone.load())
-        m_runsDone.wait(done);
-    if (m_failed.load())
-        return Result::Damaged;
-    document.lists = std::move(m_lists);
-    document.contacts = std::move(m_contacts);
-    return Result::Ok;
 }
 
 int ContactFile::messageId(Result result)

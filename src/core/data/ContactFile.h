@@ -6,12 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <optional>
-#include <vector>
-
-class ArchiveReader;
 
 // The contact file (.zka): reads the current version and the four older ones, writes the current
 // one. A file is either read whole or not at all: a damaged or short file changes nothing.
@@ -60,46 +56,4 @@ public:
 
     // The number of the text that tells the user about this result (0 for Ok).
     static int messageId(Result result);
-
-    class SharedRead;
-};
-
-// A read whose contacts several threads decode at once: the one that calls finish() and any
-// other that calls help() meanwhile, each taking the next run of contacts in turn. It gives
-// what read() gives without a conversion: files of the older versions, which need one, come
-// out as OldCountriesMissing.
-class ContactFile::SharedRead
-{
-public:
-    // Reads the header and the lists and finds where each run of contacts starts, which takes a
-    // small part of the time of decoding them. The bytes are the whole file.
-    explicit SharedRead(QByteArray bytes);
-    explicit SharedRead(WholeFile::Result file);
-    SharedRead(const SharedRead&) = delete;
-    SharedRead& operator=(const SharedRead&) = delete;
-
-    // Decodes runs of contacts until none is left to take. Any number of threads at once.
-    void help();
-    // Helps, waits for the runs that other threads are still decoding, and on success hands
-    // the lists and contacts over to the document, untouched otherwise. Called once.
-    Result finish(ContactDocument& document);
-
-private:
-    void prepare();
-    bool decodeRun(ArchiveReader& ar, qsizetype run);
-
-    WholeFile::Result m_file;
-    QByteArrayView m_view;
-    Result m_result = Result::Ok;
-    QList<CListe> m_lists;
-    QList<CAbonne> m_contacts;
-    // The array's elements, taken once: each thread writes the contacts of its own runs only,
-    // and nothing resizes the array until every run is done.
-    CAbonne* m_slots = nullptr;
-    qsizetype m_count = 0;
-    // Where each run of contacts starts in the bytes, and where the last one ends.
-    std::vector<qsizetype> m_runStarts;
-    std::atomic<qsizetype> m_nextRun{0};
-    std::atomic<qsizetype> m_runsDone{0};
-    std::atomic<bool> m_failed{false};
 };

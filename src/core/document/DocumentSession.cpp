@@ -2,29 +2,12 @@
 
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
-#include "data/ContactFilePreload.h"
 #include "document/ContactFileInclusion.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
-
-// Fills each "%s" of a text in turn, without looking into what was filled in.
-QString fill(const QString& format, const QStringList& values)
-{
-    QString result;
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = format.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        result += QStringView(format).mid(from, at - from);
-        result += value;
-        from = at + 2;
-    }
-    result += QStringView(format).mid(from);
-    return result;
-}
 
 // Keeps the wait cursor for the life of a file operation.
 class BusyScope
@@ -41,10 +24,28 @@ private:
 
 } // namespace
 
+struct DocumentSession::BackgroundRead
+{
+    QString path;
+    bool fromRecent = false;
+    quint64 generation = 0;
+    ContactFile::Result result = ContactFile::Result::CannotOpen;
+    ContactDocument loaded;
+    std::unique_ptr<QThread> thread;
+};
+
 DocumentSession::DocumentSession(DocumentPrompts& prompts, SettingsStore* settings, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_settings(settings), m_recent(settings)
 {
     m_document.displayName = StringTable::text(1024);
+}
+
+DocumentSession::~DocumentSession()
+{
+    if (m_reading) {
+        m_reading->thread->disconnect(this);
+        m_reading->thread->wait();
+    }
 }
 
 void DocumentSession::addToRecentFiles(const QString& path)
@@ -55,12 +56,12 @@ void DocumentSession::addToRecentFiles(const QString& path)
 
 QString DocumentSession::title() const
 {
-    return fill(StringTable::text(1023),
-                {m_document.displayName, m_document.modified ? QStringLiteral(" *") : QString()});
+    return StringTable::format(1023, m_document.displayName, m_document.modified ? QStringLiteral(" *") : QString());
 }
 
 void DocumentSession::setModified(bool modified)
 {
+    ++m_generation;
     m_document.modified = modified;
     emit titleChanged(title());
 }
@@ -79,6 +80,7 @@ bool DocumentSession::askToSave()
 
 void DocumentSession::resetToNew()
 {
+    ++m_generation;
     m_document.clear();
     m_document.displayName = StringTable::text(1024);
     setModified(false);
@@ -112,14 +114,19 @@ DocumentSession::Outcome DocumentSession::openFile(const QString& path, bool ask
 
     ContactDocument loaded;
     ContactFile::Result result;
-    if (auto preloaded = ContactFilePreload::take(path)) {
-        loaded = std::move(*preloaded);
-        result = ContactFile::Result::Ok;
-    } else {
+    {
         BusyScope busy(m_prompts);
         result = ContactFile::load(path, loaded, m_conversion);
     }
+    return adopt(path, result, std::move(loaded));
+}
+
+DocumentSession::Outcome DocumentSession::adopt(const QString& path, ContactFile::Result result,
+                                                ContactDocument&& loaded)
+{
     if (result == ContactFile::Result::CannotOpen) {
+        // The document stays as it was; whatever was read in the background for it is stale.
+        ++m_generation;
         warn(1028);
         return Outcome::Failed;
     }
@@ -138,6 +145,44 @@ DocumentSession::Outcome DocumentSession::openFile(const QString& path, bool ask
     if (m_startMode != StartCheck)
         addToRecentFiles(m_document.path);
     return Outcome::Done;
+}
+
+void DocumentSession::openInBackground(const QString& path, bool fromRecent)
+{
+    if (m_reading)
+        return;
+    auto read = std::make_unique<BackgroundRead>();
+    read->path = path;
+    read->fromRecent = fromRecent;
+    read->generation = m_generation;
+    BackgroundRead* target = read.get();
+    // The reading thread touches nothing but the file, its own document and a copy of the
+    // country conversion; the window's thread takes the result once the thread has ended.
+    read->thread.reset(QThread::create([target, conversion = m_conversion] {
+        target->result = ContactFile::load(target->path, target->loaded, conversion);
+    }));
+    connect(read->thread.get(), &QThread::finished, this, &DocumentSession::backgroundReadDone, Qt::QueuedConnection);
+    m_reading = std::move(read);
+    m_reading->thread->start();
+}
+
+void DocumentSession::backgroundReadDone()
+{
+    if (!m_reading || m_reading->thread->isRunning())
+        return;
+    const std::unique_ptr<BackgroundRead> read = std::move(m_reading);
+    read->thread->wait();
+    Outcome outcome = Outcome::Cancelled;
+    if (read->generation == m_generation && !m_document.modified) {
+        if (read->fromRecent)
+            m_prompts.leaveSpecialViews();
+        outcome = adopt(read->path, read->result, std::move(read->loaded));
+        if (outcome == Outcome::Failed && read->fromRecent) {
+            m_recent.remove(read->path);
+            emit recentFilesChanged();
+        }
+    }
+    emit openedInBackground(outcome);
 }
 
 DocumentSession::Outcome DocumentSession::openRecent(const QString& path)

@@ -7,7 +7,9 @@
 #include "document/Version10Import.h"
 
 #include <QObject>
+#include <memory>
 
+class QThread;
 class SettingsStore;
 
 // The one open document and the commands that replace, load, store, merge into or close it.
@@ -25,12 +27,15 @@ public:
         Reloaded,  // a save found the file changed on disk and the user had it read again: the
                    // document was replaced, as by an open
     };
+    Q_ENUM(Outcome)
 
     // Start modes of the command line: none, open a file, check a file's reminders (/p).
     enum StartMode { StartNone = 0, StartOpen = 1, StartCheck = 2 };
 
     // settings may be null (no recent-file list kept, no default folder).
     DocumentSession(DocumentPrompts& prompts, SettingsStore* settings, QObject* parent = nullptr);
+    // Waits for a file still being read in the background; its contacts are dropped.
+    ~DocumentSession() override;
 
     ContactDocument& document() { return m_document; }
     const ContactDocument& document() const { return m_document; }
@@ -70,6 +75,15 @@ public:
     // The start option "ReloadLastOpenedFile": opens the first recent file. With an empty list
     // nothing is attempted (Cancelled) rather than failing on an empty path.
     Outcome reopenLastFile();
+
+    // The file of the start (named on the command line, or the last one): read on a thread of
+    // its own while the window's thread goes on; openedInBackground() follows. The document is
+    // replaced only by a file read whole, with what openFile() shows and does; nothing is asked,
+    // there being nothing to save at the start. fromRecent: a path that fails to load leaves the
+    // recent-file list, as with openRecent(). A document opened, created or changed meanwhile
+    // wins: the file read then is dropped (Cancelled).
+    void openInBackground(const QString& path, bool fromRecent);
+    bool isOpeningInBackground() const { return m_reading != nullptr; }
     // "Enregistrer": save as for a document never saved. A file changed on disk since it was
     // read (or a symbolic link put in its place) is not overwritten without asking: reload it,
     // save as, overwrite or cancel.
@@ -92,11 +106,17 @@ public:
 signals:
     void titleChanged(const QString& title);
     void recentFilesChanged();
+    void openedInBackground(DocumentSession::Outcome outcome);
 
 private:
+    struct BackgroundRead;
+
     void resetToNew();
     enum class Check { Stamp, None };
     Outcome writeTo(const QString& path, Check check);
+    // Replaces the document by what was read from path, or shows why it was not.
+    Outcome adopt(const QString& path, ContactFile::Result result, ContactDocument&& loaded);
+    void backgroundReadDone();
     DocumentPrompts::FileQuestion fileQuestion() const;
     void warn(int textId);
 
@@ -107,4 +127,8 @@ private:
     ContactFile::ConversionProvider m_conversion;
     Version10Import::PhotoLoader m_photoLoader;
     int m_startMode = StartNone;
+    // Counts the replacements and changes of the document, so that a background read sees
+    // whether the document it was to fill is still the one it started from.
+    quint64 m_generation = 0;
+    std::unique_ptr<BackgroundRead> m_reading;
 };

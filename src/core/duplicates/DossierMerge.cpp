@@ -1,5 +1,7 @@
 #include "duplicates/DossierMerge.h"
 
+#include "text/RtfTokenizer.h"
+
 #include <QList>
 #include <QSet>
 
@@ -19,75 +21,30 @@ struct Token
     bool malformed = false;
 };
 
-bool isHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// Control words and symbols as the format defines them; anything the file gets wrong still
-// gives tokens that cover every character once.
+// The shared tokens, with the word kept as a string for the tables below; an escaped byte is
+// a symbol here and binary data text, both copied as they are.
 QList<Token> tokenize(const QString& s)
 {
     QList<Token> tokens;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
+    RtfTokenizer lexer(s);
+    while (!lexer.atEnd()) {
+        const RtfToken r = lexer.next();
         Token t;
-        t.begin = i;
-        if (c == u'{' || c == u'}') {
-            t.type = c == u'{' ? Token::Open : Token::Close;
-            t.end = ++i;
-        } else if (c == u'\\' && i + 1 < n && s[i + 1].isLetter() && s[i + 1].unicode() < 128) {
-            qsizetype j = i + 1;
-            while (j < n && j - i <= 32 && s[j].unicode() < 128 && s[j].isLetter())
-                ++j;
-            t.type = Token::Word;
-            t.word = s.mid(i + 1, j - i - 1);
-            const qsizetype digitsStart = j;
-            if (j < n && s[j] == u'-')
-                ++j;
-            const qsizetype numberStart = j;
-            while (j < n && j - numberStart < 10 && s[j].isDigit() && s[j].unicode() < 128)
-                ++j;
-            if (j > numberStart) {
-                t.hasParam = true;
-                t.param = QStringView(s).mid(digitsStart, j - digitsStart).toLongLong();
-            } else {
-                j = digitsStart; // a lone "-" is text
-            }
-            if (j < n && s[j] == u' ')
-                ++j;
-            t.end = j;
-            i = j;
-            if (t.word == QLatin1StringView("bin") && t.hasParam && t.param > 0) {
-                tokens.append(t);
-                Token data;
-                data.begin = i;
-                data.end = qMin<qint64>(n, i + t.param);
-                i = data.end;
-                tokens.append(data);
-                continue;
-            }
-        } else if (c == u'\\') {
-            t.type = Token::Symbol;
-            qsizetype j = qMin(n, i + 2);
-            if (j == i + 2 && s[i + 1] == u'\'') {
-                if (i + 3 < n && isHex(s[i + 2]) && isHex(s[i + 3]))
-                    j = i + 4;
-                else
-                    t.malformed = true; // readers disagree on what follows; it is left out
-            }
-            t.word = i + 1 < n ? QString(s[i + 1]) : QString();
-            t.end = j;
-            i = j;
-        } else {
-            qsizetype j = i;
-            while (j < n && s[j] != u'{' && s[j] != u'}' && s[j] != u'\\')
-                ++j;
-            t.end = j;
-            i = j;
+        t.begin = r.begin;
+        t.end = r.end;
+        t.hasParam = r.hasParam;
+        t.param = r.param;
+        t.malformed = r.malformed;
+        switch (r.type) {
+        case RtfToken::Open: t.type = Token::Open; break;
+        case RtfToken::Close: t.type = Token::Close; break;
+        case RtfToken::Word: t.type = Token::Word; break;
+        case RtfToken::Symbol:
+        case RtfToken::Hex: t.type = Token::Symbol; break;
+        case RtfToken::Binary:
+        case RtfToken::Text: t.type = Token::Text; break;
         }
+        t.word = r.word.toString();
         tokens.append(t);
     }
     return tokens;
@@ -395,11 +352,6 @@ QString appendToRtf(const Document& kept, const QString& fontEntries, const QStr
     return applyInsertions(kept.text.left(ending.at), insertions);
 }
 
-bool isRtf(const QString& text)
-{
-    return text.startsWith(QLatin1StringView("{\\rtf"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 namespace DossierMerge {
@@ -440,8 +392,8 @@ QString append(const QString& kept, const QString& other)
         return kept;
     if (kept.isEmpty())
         return other;
-    const bool keptRich = isRtf(kept);
-    const bool otherRich = isRtf(other);
+    const bool keptRich = RtfTokenizer::isRtf(kept);
+    const bool otherRich = RtfTokenizer::isRtf(other);
     if (!keptRich && !otherRich) {
         const bool breakNeeded = !kept.endsWith(u'\n') && !kept.endsWith(u'\r');
         return kept + (breakNeeded ? QStringLiteral("\r\n") : QString()) + other;

@@ -1,8 +1,11 @@
 #include "interchange/RtfPlainText.h"
 
 #include "text/Cp1252.h"
+#include "text/RtfTokenizer.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace RtfPlainText {
 
@@ -32,80 +35,58 @@ QString convert(const QString& rtf)
             out += c;
     };
 
-    const qsizetype n = rtf.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = rtf[i];
-        if (c == u'{') {
+    RtfTokenizer tokens(rtf);
+    while (!tokens.atEnd()) {
+        const RtfToken t = tokens.next();
+        switch (t.type) {
+        case RtfToken::Open:
             flushBytes();
             // Nesting is bounded by the text's length; a hostile file only costs memory it brought.
             skipStack.append(skip);
-            continue;
-        }
-        if (c == u'}') {
+            break;
+        case RtfToken::Close:
             flushBytes();
             skip = skipStack.isEmpty() ? false : skipStack.takeLast();
-            continue;
-        }
-        if (c == u'\r' || c == u'\n')
-            continue;
-        if (c != u'\\') {
-            put(c);
-            continue;
-        }
-        if (i + 1 >= n)
             break;
-        const QChar next = rtf[i + 1];
-        if (next == u'\'' && i + 3 < n) {
-            bool ok = false;
-            const int byte = rtf.mid(i + 2, 2).toInt(&ok, 16);
-            i += 3;
-            if (!ok)
-                continue;
-            if (pendingSkip > 0) {
-                --pendingSkip;
-                continue;
+        case RtfToken::Text:
+            for (qsizetype i = t.begin; i < t.end; ++i) {
+                if (rtf[i] != u'\r' && rtf[i] != u'\n')
+                    put(rtf[i]);
             }
-            pendingBytes += char(byte);
-            continue;
-        }
-        if (!next.isLetter()) {
-            ++i;
-            if (next == u'*')
+            break;
+        case RtfToken::Hex:
+            if (pendingSkip > 0)
+                --pendingSkip;
+            else
+                pendingBytes += char(t.byte);
+            break;
+        case RtfToken::Binary:
+            break;
+        case RtfToken::Symbol:
+            if (t.isSymbol(u'*'))
                 skip = true;
-            else if (next == u'~')
+            else if (t.isSymbol(u'~'))
                 put(QChar(0xA0));
-            else if (next == u'\\' || next == u'{' || next == u'}')
-                put(next);
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && rtf[j].isLetter() && j - i < 32)
-            ++j;
-        const QString word = rtf.mid(i + 1, j - i - 1);
-        qsizetype k = j;
-        if (k < n && rtf[k] == u'-')
-            ++k;
-        while (k < n && rtf[k].isDigit() && k - j < 10)
-            ++k;
-        const bool hasNumber = k > j && rtf[k - 1].isDigit();
-        const int number = hasNumber ? rtf.mid(j, k - j).toInt() : 0;
-        if (k < n && rtf[k] == u' ')
-            ++k;
-        i = k - 1;
-
-        if (word == u"par" || word == u"line") {
-            put(u'\r');
-            put(u'\n');
-        } else if (word == u"tab") {
-            put(u'\t');
-        } else if (word == u"uc") {
-            ucSkip = std::clamp(number, 0, 8);
-        } else if (word == u"u") {
-            put(QChar(char16_t(number < 0 ? number + 65536 : number)));
-            pendingSkip = ucSkip;
-        } else if (word == u"fonttbl" || word == u"colortbl" || word == u"stylesheet" || word == u"info"
-                   || word == u"pict" || word == u"object" || word == u"header" || word == u"footer") {
-            skip = true;
+            else if (t.isSymbol(u'\\') || t.isSymbol(u'{') || t.isSymbol(u'}'))
+                put(t.word[0]);
+            break;
+        case RtfToken::Word:
+            if (t.isWord("par") || t.isWord("line")) {
+                put(u'\r');
+                put(u'\n');
+            } else if (t.isWord("tab")) {
+                put(u'\t');
+            } else if (t.isWord("uc")) {
+                ucSkip = int(std::clamp<qint64>(t.param, 0, 8));
+            } else if (t.isWord("u")) {
+                const int number = int(std::clamp<qint64>(t.param, -32768, 65535));
+                put(QChar(char16_t(number < 0 ? number + 65536 : number)));
+                pendingSkip = ucSkip;
+            } else if (t.isWord("fonttbl") || t.isWord("colortbl") || t.isWord("stylesheet") || t.isWord("info")
+                       || t.isWord("pict") || t.isWord("object") || t.isWord("header") || t.isWord("footer")) {
+                skip = true;
+            }
+            break;
         }
     }
     flushBytes();

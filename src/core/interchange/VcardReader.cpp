@@ -8,7 +8,6 @@
 #include "interchange/PostalAddress.h"
 #include "interchange/TextCoding.h"
 #include "text/Cp1252.h"
-#include "text/LargeBlock.h"
 #include "text/WholeFile.h"
 
 #include <QFile>
@@ -862,7 +861,6 @@ int VcardReader::collectCards(QByteArrayView bytes, bool allCards, qsizetype exi
     if (allCards && pending.isEmpty() && starts.size() > 1) {
         // An address book's contacts fill one array instead of growing it card by card.
         pending.reserve(std::min<qsizetype>(starts.size(), Limits::MaxContacts));
-        LargeBlock::preferLargePages(pending.data(), pending.capacity() * qsizetype(sizeof(CAbonne)));
     }
     int added = 0;
     for (qsizetype k = 0; k < starts.size(); ++k) {

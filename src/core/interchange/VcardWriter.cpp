@@ -403,14 +403,7 @@ QString VcardWriter::freeFileName(const QString& folder, const QString& baseName
 
 QString VcardWriter::photoFailureText(const CAbonne& contact)
 {
-    QString text = StringTable::text(1051);
-    const qsizetype first = text.indexOf(QLatin1String("%s"));
-    if (first >= 0)
-        text.replace(first, 2, contact.name);
-    const qsizetype second = text.indexOf(QLatin1String("%s"), first >= 0 ? first + contact.name.size() : 0);
-    if (second >= 0)
-        text.replace(second, 2, contact.firstName);
-    return text;
+    return StringTable::format(1051, contact.name, contact.firstName);
 }
 
 VcardWriter::Report VcardWriter::exportContacts(const QList<CAbonne>& contacts) const

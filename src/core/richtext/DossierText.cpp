@@ -2,6 +2,7 @@
 
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "text/RtfTokenizer.h"
 #include "text/Cp1252.h"
 
 #include <QStringDecoder>
@@ -20,7 +21,7 @@ QString emptyTemplate()
 
 bool isRichText(QStringView stored)
 {
-    return RtfReader::isRtf(stored);
+    return RtfTokenizer::isRtf(stored);
 }
 
 void show(QTextDocument& document, const QString& stored)
@@ -54,7 +55,7 @@ QString storedValue(const QTextDocument& document)
 
 void showFileContent(QTextDocument& document, const QByteArray& bytes)
 {
-    if (bytes.startsWith("{\\") && RtfReader::isRtf(QString::fromLatin1(bytes.left(5)))) {
+    if (RtfTokenizer::isRtf(QByteArrayView(bytes))) {
         RtfReader::readBytes(bytes, document);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "richtext/RichTextFormat.h"
 #include "text/Cp1252.h"
+#include "text/RtfTokenizer.h"
 
 #include <QBrush>
 #include <QColor>
@@ -116,17 +117,6 @@ QTextListFormat::Style styleOfLevelFormat(int nfc)
     }
 }
 
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // Characters QTextDocument keeps for its own structure (frame marks, object places, paragraph
 // separators) or that no text holds; RTF text never stands for them.
 bool isDocumentCharacter(QChar c)
@@ -153,7 +143,8 @@ private:
     Group& state() { return m_stack.back(); }
     void pushGroup();
     void popGroup();
-    void controlWord(std::string_view word, bool hasParam, int param, QStringView s, qsizetype& i);
+    void controlWord(std::string_view word, bool hasParam, int param);
+    void textCharacter(QChar c);
     bool destinationWord(std::string_view word);
     void textWord(std::string_view word, bool hasParam, int param);
     void emitChar(char16_t c);
@@ -203,77 +194,43 @@ void Reader::run(QStringView s)
     m_stack.reserve(64);
     m_stack.push_back(Group{});
     bool opened = false;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = s[i].unicode();
-        if (c == u'{') {
+    RtfTokenizer tokens(s);
+    while (!tokens.atEnd()) {
+        const RtfToken t = tokens.next();
+        switch (t.type) {
+        case RtfToken::Open:
             flushBytes();
-            if (!opened) {
+            if (!opened)
                 opened = true; // the document's own group uses the base state
-            } else {
+            else
                 pushGroup();
-            }
-            ++i;
             continue;
-        }
-        if (c == u'}') {
+        case RtfToken::Close:
             flushBytes();
-            ++i;
             if (m_hiddenDepth == 0 && m_stack.size() == 1)
                 break; // the end of the document; what follows is not part of it
             popGroup();
             continue;
+        case RtfToken::Word: {
+            // Words longer than any real one are read as an unknown word.
+            char buffer[32];
+            const qsizetype length = std::min<qsizetype>(t.word.size(), sizeof buffer);
+            for (qsizetype k = 0; k < length; ++k)
+                buffer[k] = static_cast<char>(t.word[k].unicode());
+            controlWord(std::string_view(buffer, static_cast<size_t>(length)), t.hasParam, static_cast<int>(t.param));
+            continue;
         }
-        if (c == u'\\') {
-            ++i;
-            if (i >= n)
-                break;
-            const char16_t d = s[i].unicode();
-            if ((d >= u'a' && d <= u'z') || (d >= u'A' && d <= u'Z')) {
-                const qsizetype start = i;
-                while (i < n && ((s[i] >= u'a' && s[i] <= u'z') || (s[i] >= u'A' && s[i] <= u'Z')))
-                    ++i;
-                // Words longer than any real one are read as an unknown word.
-                char buffer[32];
-                const qsizetype length = std::min<qsizetype>(i - start, sizeof buffer);
-                for (qsizetype k = 0; k < length; ++k)
-                    buffer[k] = static_cast<char>(s[start + k].unicode());
-                bool negative = false;
-                if (i + 1 < n && s[i] == u'-' && s[i + 1].isDigit() && s[i + 1].unicode() < 0x80) {
-                    negative = true;
-                    ++i;
-                }
-                bool hasParam = false;
-                qint64 value = 0;
-                while (i < n && s[i] >= u'0' && s[i] <= u'9') {
-                    hasParam = true;
-                    value = std::min<qint64>(value * 10 + (s[i].unicode() - u'0'), 1000000000);
-                    ++i;
-                }
-                if (i < n && s[i] == u' ')
-                    ++i;
-                const int param = static_cast<int>(negative ? -value : value);
-                controlWord(std::string_view(buffer, static_cast<size_t>(length)), hasParam, param, s, i);
-                continue;
-            }
-            ++i;
+        case RtfToken::Binary:
+            continue; // skipped whatever the group
+        case RtfToken::Hex:
+            if (m_unicodeSkip > 0)
+                --m_unicodeSkip;
+            else
+                addByte(static_cast<quint8>(t.byte));
+            continue;
+        case RtfToken::Symbol: {
+            const char16_t d = t.word.isEmpty() ? 0 : t.word[0].unicode();
             switch (d) {
-            case u'\'': {
-                if (i + 1 < n) {
-                    const int high = hexValue(s[i].unicode());
-                    const int low = hexValue(s[i + 1].unicode());
-                    if (high >= 0 && low >= 0) {
-                        const int byte = high * 16 + low;
-                        i += 2;
-                        if (m_unicodeSkip > 0)
-                            --m_unicodeSkip;
-                        else
-                            addByte(static_cast<quint8>(byte));
-                    }
-                }
-                break;
-            }
             case u'*':
                 if (m_hiddenDepth == 0)
                     state().starPending = true;
@@ -294,28 +251,16 @@ void Reader::run(QStringView s)
                 if (m_hiddenDepth == 0 && state().dest == Dest::Text)
                     endParagraph();
                 break;
-            default: break; // \- optional hyphen, \| and \: index marks
+            default: break; // \- optional hyphen, \| and \: index marks, a malformed \'
             }
             continue;
         }
-        ++i;
-        if (c == u'\r' || c == u'\n')
-            continue;
-        if (m_unicodeSkip > 0) {
-            --m_unicodeSkip;
+        case RtfToken::Text:
+            for (qsizetype i = t.begin; i < t.end; ++i)
+                textCharacter(s[i]);
             continue;
         }
-        if (c < 0x20 && c != u'\t')
-            continue;
-        if (c >= 0x80) {
-            // The text came from code page 1252 bytes; a font of another set gives them its meaning.
-            const auto byte = Cp1252::encode(s.mid(i - 1, 1));
-            if (byte && currentCodePage() != 1252) {
-                addByte(static_cast<quint8>(byte->at(0)));
-                continue;
-            }
-        }
-        emitChar(c);
+        break;
     }
     flushBytes();
     if (m_fontOpen)
@@ -390,13 +335,33 @@ bool Reader::destinationWord(std::string_view word)
     return true;
 }
 
-void Reader::controlWord(std::string_view word, bool hasParam, int param, QStringView s, qsizetype& i)
+void Reader::textCharacter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c == u'\r' || c == u'\n')
+        return;
+    if (m_unicodeSkip > 0) {
+        --m_unicodeSkip;
+        return;
+    }
+    if (c < 0x20 && c != u'\t')
+        return;
+    if (c >= 0x80) {
+        // The text came from code page 1252 bytes; a font of another set gives them its meaning.
+        const auto byte = Cp1252::encode(QStringView(&ch, 1));
+        if (byte && currentCodePage() != 1252) {
+            addByte(static_cast<quint8>(byte->at(0)));
+            return;
+        }
+    }
+    emitChar(c);
+}
+
+void Reader::controlWord(std::string_view word, bool hasParam, int param)
 {
     if (word == "bin") {
-        // Binary data of the stated length follows; it is skipped whatever the group.
+        // The binary data that follows is skipped whatever the group.
         flushBytes();
-        const qsizetype length = hasParam && param > 0 ? param : 0;
-        i += std::min(length, s.size() - i);
         return;
     }
     if (m_unicodeSkip > 0) {
@@ -807,14 +772,9 @@ QTextCharFormat Reader::charFormat(const CharState& ch) const
 
 namespace RtfReader {
 
-bool isRtf(QStringView text)
-{
-    return text.startsWith(u"{\\rtf", Qt::CaseInsensitive);
-}
-
 bool read(QStringView rtf, QTextDocument& document)
 {
-    if (!isRtf(rtf))
+    if (!RtfTokenizer::isRtf(rtf))
         return false;
     // Building the document is not an edit the user could undo; recording it would only cost.
     const bool undo = document.isUndoRedoEnabled();

@@ -15,12 +15,10 @@ class QTextDocument;
 // as they make sense, never trusted.
 namespace RtfReader {
 
-// True when the text starts with "{\rtf", case ignored: the one test of rich text.
-bool isRtf(QStringView text);
-
 // Replaces the document's content with the RTF text. False, with the document untouched, when
-// the text is not RTF. Characters above 0x7F in the text stand for the code page 1252 bytes
-// a contact file holds; they are decoded through the font's character set like \'hh escapes.
+// the text is not RTF (RtfTokenizer::isRtf). Characters above 0x7F in the text stand for the
+// code page 1252 bytes a contact file holds; they are decoded through the font's character set
+// like \'hh escapes.
 bool read(QStringView rtf, QTextDocument& document);
 
 // The same for the bytes of an RTF file.

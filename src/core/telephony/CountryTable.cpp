@@ -21,7 +21,7 @@ QString countryName(const IniFile& names, qint32 id)
     const QString key = QString::number(id);
     const QString section = QStringLiteral("Countries");
     if (!names.contains(section, key))
-        return StringTable::text(1152).replace(QLatin1StringView("%d"), key);
+        return StringTable::format(1152, key);
     return names.value(section, key).left(kMaxNameLength);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <memory>
+
 // Plays the touch tones of the sound-card dialing, one at a time and without waiting.
 class TonePlayer
 {
@@ -16,4 +18,7 @@ public:
     virtual ~TonePlayer() = default;
     virtual Result play(QChar c) = 0;
     virtual void stop() = 0;
+
+    // The touch tones of ToneSounds on the default sound output.
+    static std::unique_ptr<TonePlayer> soundCard();
 };

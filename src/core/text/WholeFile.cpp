@@ -1,10 +1,6 @@
 #include "text/WholeFile.h"
 
-#include "text/LargeBlock.h"
-
 #include <QFile>
-
-#include <optional>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
@@ -46,7 +42,6 @@ template <typename ReadSome>
 bool readSized(ReadSome& readSome, qint64 size, QByteArray& bytes, qint64 maxSize)
 {
     bytes.resize(size);
-    LargeBlock::preferLargePages(bytes.data(), bytes.size());
     qint64 done = 0;
     while (done < size) {
         const qint64 got = readSome(bytes.data() + done, size - done);
@@ -111,7 +106,6 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     bool status(struct stat& status) const { return ::fstat(m_fd, &status) == 0; }
-    bool rewind() const { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
     // At most n bytes: their number, 0 at the end, negative on an error.
     qint64 read(char* to, qint64 n) const
     {
@@ -126,29 +120,9 @@ private:
     int m_fd = -1;
 };
 
-// Exactly size bytes into memory on large pages, the file then at its end; nothing when it turns
-// out shorter or longer meanwhile, or a read fails.
-std::optional<LargeBlock::Bytes> readOnLargePages(const OpenFile& file, qint64 size)
-{
-    LargeBlock::Bytes bytes{qsizetype(size)};
-    if (bytes.isEmpty())
-        return std::nullopt;
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(bytes.data() + done, size - done);
-        if (got <= 0)
-            return std::nullopt;
-        done += got;
-    }
-    char probe = 0;
-    if (file.read(&probe, 1) != 0)
-        return std::nullopt;
-    return bytes;
-}
-
 // An import of thousands of one-card files reads each with an open, one status query, the reads
 // and a close, without the checks a QFile makes around them.
-WholeFile::Result readDescriptor(const QString& path, qint64 maxSize, bool largePages)
+WholeFile::Result readDescriptor(const QString& path, qint64 maxSize)
 {
     const OpenFile file(path);
     if (!file.isOpen())
@@ -162,17 +136,6 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize, bool large
     if (S_ISREG(status.st_mode)) {
         if (status.st_size > maxSize)
             return failed(WholeFile::Status::TooLarge);
-        if (largePages && status.st_size >= LargeBlock::MinSize) {
-            if (std::optional<LargeBlock::Bytes> large = readOnLargePages(file, qint64(status.st_size))) {
-                WholeFile::Result result;
-                result.status = WholeFile::Status::Ok;
-                result.largeBytes = std::move(*large);
-                return result;
-            }
-            // Changed size or failed meanwhile: read again from the start the usual way.
-            if (!file.rewind())
-                return failed(WholeFile::Status::ReadError);
-        }
         readOk = readSized(readSome, qint64(status.st_size), bytes, maxSize);
     } else {
         // A device or a pipe has no size: it is read in steps up to the limit.
@@ -182,17 +145,16 @@ WholeFile::Result readDescriptor(const QString& path, qint64 maxSize, bool large
 }
 #endif
 
-// Every read of a whole file, on large pages for a large regular file when largePages is set.
-WholeFile::Result readWhole(const QString& path, qint64 maxSize, bool largePages)
+} // namespace
+
+WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
 {
     if (path.isEmpty())
         return failed(WholeFile::Status::CannotOpen);
 #if defined(Q_OS_UNIX)
     // Qt's resource paths (":/...") are read through QFile, every other path directly.
     if (!path.startsWith(u':'))
-        return readDescriptor(path, maxSize, largePages);
-#else
-    Q_UNUSED(largePages);
+        return readDescriptor(path, maxSize);
 #endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -211,14 +173,3 @@ WholeFile::Result readWhole(const QString& path, qint64 maxSize, bool largePages
     return finished(readOk && file.error() == QFileDevice::NoError, std::move(bytes), maxSize);
 }
 
-} // namespace
-
-WholeFile::Result WholeFile::read(const QString& path, qint64 maxSize)
-{
-    return readWhole(path, maxSize, false);
-}
-
-WholeFile::Result WholeFile::readLarge(const QString& path, qint64 maxSize)
-{
-    return readWhole(path, maxSize, true);
-}

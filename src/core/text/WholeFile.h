@@ -1,7 +1,5 @@
 #pragma once
 
-#include "text/LargeBlock.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -18,15 +16,9 @@ public:
     {
         Status status = Status::CannotOpen;
         QByteArray bytes; // empty unless the status is Ok
-        LargeBlock::Bytes largeBytes; // the bytes instead, when readLarge() put them on large pages
         bool ok() const { return status == Status::Ok; }
-        // The bytes read, wherever they are held.
-        QByteArrayView view() const { return largeBytes.isEmpty() ? QByteArrayView(bytes) : largeBytes.view(); }
+        QByteArrayView view() const { return bytes; }
     };
 
     static Result read(const QString& path, qint64 maxSize);
-    // As read(), except that a regular file of LargeBlock::MinSize bytes or more goes into memory
-    // of its own on large pages (largeBytes), which its many megabytes fill far sooner. One that
-    // changes size or fails meanwhile is read again from its start as read() reads it.
-    static Result readLarge(const QString& path, qint64 maxSize);
 };

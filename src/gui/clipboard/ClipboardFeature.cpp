@@ -13,7 +13,8 @@
 #include "interchange/CountryLookup.h"
 #include "media/Attachments.h"
 #include "media/MediaPrompts.h"
-#include "reminders/AlarmSound.h"
+#include "media/WavPlayer.h"
+#include "telephony/ToneSounds.h"
 #include "reminders/ReminderCheck.h"
 
 #include <QApplication>
@@ -135,8 +136,8 @@ public:
             return;
         m_host.changed(Change::Contacts, -1, false);
         if (outcome == DocumentSession::Outcome::Done && ReminderCheck::alertAfterOpen(m_host.document(), m_host.clock())) {
-            static AlarmSound* sound = new AlarmSound(qApp);
-            sound->play();
+            static WavPlayer* sound = new WavPlayer(qApp);
+            sound->play(ToneSounds::alarm());
             m_host.setView(ContactView::Alarms);
         }
     }

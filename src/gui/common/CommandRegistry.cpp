@@ -33,6 +33,10 @@ bool CommandRegistry::isEnabled(int id, const CommandState& state) const
     const auto it = m_commands.constFind(id);
     if (it == m_commands.cend())
         return false;
+    // Until the start's file is in, only what needs no document may run: a command working on
+    // the empty document meanwhile would be lost when the file replaces it.
+    if (state.opening && id != Cmd::Exit && id != Cmd::Help && id != Cmd::About && id != Cmd::AlwaysOnTop)
+        return false;
     if (it->enabled)
         return it->enabled(state);
     return it->hasRule ? CommandRules::holds(it->rule, state) : CommandRules::holds(id, state);

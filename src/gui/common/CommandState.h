@@ -25,6 +25,7 @@ struct CommandState
     int listFilter = 0;            // entry of the "&Liste:" combo: 0 every contact, i the list i - 1
     quint64 listBit = 0;           // the bit of that list, 0 for every contact
     bool topMost = false;
+    bool opening = false;          // the start's file is still being read: no document yet
 
     int tab = TabPhones;
     SubList subList = SubList::Phones;

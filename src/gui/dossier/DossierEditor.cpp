@@ -6,7 +6,9 @@
 #include "common/ModalGuard.h"
 #include "data/Collation.h"
 #include "dossier/DossierFonts.h"
+#include "common/ExternalRunNotice.h"
 #include "dossier/ExternalDossierEdit.h"
+#include "media/ExternalFileRun.h"
 #include "richtext/DossierText.h"
 #include "richtext/RichTextFormat.h"
 #include "richtext/RtfWriter.h"
@@ -574,16 +576,30 @@ void DossierEditor::editExternally()
 {
     const QString setting = m_settings.setting(QStringLiteral("EditPadProgram"), QString());
     const QByteArray rtf = RtfWriter::write(*m_edit->document()).toLatin1();
-    const ExternalDossierEdit::Result result = ExternalDossierEdit::run(window(), setting, rtf);
-    switch (result.status) {
-    case ExternalDossierEdit::Status::Failed: m_warn(window(), StringTable::text(1052)); return;
-    case ExternalDossierEdit::Status::Unchanged: return;
-    case ExternalDossierEdit::Status::Changed:
-        DossierText::showFileContent(*m_edit->document(), result.bytes);
-        layOutAgain();
-        m_edit->moveCursor(QTextCursor::Start);
+    ExternalFileRun* run = ExternalDossierEdit::newRun(this).release();
+    const auto done = [this, run] {
+        switch (run->outcome()) {
+        case ExternalFileRun::Outcome::Changed:
+            DossierText::showFileContent(*m_edit->document(), run->result());
+            layOutAgain();
+            m_edit->moveCursor(QTextCursor::Start);
+            // The command ended long ago: what came back is stored as its end would have.
+            finishCommand();
+            break;
+        case ExternalFileRun::Outcome::Unchanged: break;
+        default: m_warn(window(), StringTable::text(1052)); break;
+        }
+        run->deleteLater();
+    };
+    if (!ExternalDossierEdit::start(*run, setting, rtf)) {
+        done();
         return;
     }
+    // The notice goes first, so that a message about the run is not shown under it.
+    ExternalRunNotice::show(*run, window(),
+                            {StringTable::text(993), StringTable::text(20114).arg(run->programName()),
+                             QStringLiteral("ExternalDossierWait")});
+    connect(run, &ExternalFileRun::finished, this, done);
 }
 
 bool DossierEditor::eventFilter(QObject* watched, QEvent* event)

@@ -1,25 +1,13 @@
 #include "dossier/ExternalDossierEdit.h"
 
-#include "app/StringTable.h"
-#include "common/ModalGuard.h"
-#include "text/WholeFile.h"
+#include "media/ExternalFileRun.h"
 
-#include <QCloseEvent>
-#include <QDateTime>
-#include <QDialog>
 #include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPointer>
 #include <QProcess>
-#include <QProgressBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -34,30 +22,6 @@ bool isLibreOffice(const QString& program)
     return name == u"libreoffice" || name == u"soffice" || name == u"soffice.bin" || name == u"lowriter"
            || name.startsWith(u"libreoffice");
 }
-
-// The notice shown while the word processor runs: it cannot be closed, so the window behind it
-// stays painted and refuses input until the program ends.
-class WaitNotice : public QDialog
-{
-public:
-    WaitNotice(QWidget* parent, const QString& program) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    {
-        setObjectName(QStringLiteral("ExternalDossierWait"));
-        setWindowTitle(StringTable::text(993));
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(StringTable::text(20114).arg(QFileInfo(program).fileName()), this);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 0);
-        layout->addWidget(bar);
-    }
-    void reject() override {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
-};
 
 } // namespace
 
@@ -95,68 +59,17 @@ QStringList ExternalDossierEdit::command(const QString& setting, const QString& 
     return args;
 }
 
-ExternalDossierEdit::Result ExternalDossierEdit::run(QWidget* parent, const QString& setting, const QByteArray& rtf)
+std::unique_ptr<ExternalFileRun> ExternalDossierEdit::newRun(QObject* parent)
 {
-    Result result;
-    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/rtfXXXXXX.rtf"));
-    temp.setAutoRemove(true);
-    if (!temp.open() || temp.write(rtf) != rtf.size() || !temp.flush())
-        return result;
-    const QString path = temp.fileName();
-    temp.close();
-    QFileInfo info(path);
-    if (!info.exists())
-        return result;
-    const QDateTime writtenAt = info.lastModified();
-    const qint64 writtenSize = info.size();
+    return std::make_unique<ExternalFileRun>(QStringLiteral("rtfXXXXXX.rtf"), MaxSavedSize, parent);
+}
 
-    QTemporaryDir profile(QDir::tempPath() + QStringLiteral("/zorvik-editor-XXXXXX"));
-    const QStringList args = command(setting, path, profile.isValid() ? profile.path() : QString());
-    if (args.isEmpty())
-        return result;
-
-    QProcess process;
-    process.setProgram(args.first());
-    process.setArguments(args.mid(1));
-    // What the program prints is not read; sending it nowhere keeps it from filling a pipe.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-
-    QEventLoop loop;
-    bool failedToStart = false;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            failedToStart = true;
-            loop.quit();
-        }
+bool ExternalDossierEdit::start(ExternalFileRun& run, const QString& setting, const QByteArray& rtf)
+{
+    // A LibreOffice profile of its own, for as long as the run lives.
+    auto profile = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-editor-XXXXXX"));
+    QObject::connect(&run, &QObject::destroyed, [profile] {});
+    return run.start(rtf, [&setting, &profile](const QString& path) {
+        return command(setting, path, profile->isValid() ? profile->path() : QString());
     });
-    process.start();
-    {
-        ModalGuard::Scope guard;
-        WaitNotice notice(parent, args.first());
-        notice.show();
-        if (process.state() != QProcess::NotRunning || !failedToStart)
-            loop.exec(QEventLoop::AllEvents);
-        notice.hide();
-    }
-    if (failedToStart || process.error() == QProcess::FailedToStart)
-        return result;
-
-    info.refresh();
-    if (!info.exists())
-        return result;
-    if (info.lastModified() == writtenAt && info.size() == writtenSize) {
-        result.status = Status::Unchanged;
-        return result;
-    }
-    // What the program saved and cannot be read back is a failure the user hears of, never
-    // taken for an edit closed without saving.
-    WholeFile::Result saved = WholeFile::read(path, MaxSavedSize);
-    if (!saved.ok())
-        return result;
-    result.bytes = std::move(saved.bytes);
-    result.status = result.bytes.isEmpty() ? Status::Unchanged : Status::Changed;
-    return result;
 }

@@ -3,26 +3,18 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-class QWidget;
+class ExternalFileRun;
+class QObject;
 
-// Hands the dossier to a word processor in a temporary file and takes back what it saved.
-// The window stays painted but takes no input while the program runs: a modal notice is shown
-// and a local event loop turns until the process ends, however long that takes.
+
+// Hands the dossier to a word processor in a temporary "rtf" file and takes back what it saved,
+// through ExternalFileRun: nothing waits for the program, the caller hears of its end through the
+// run's finished().
 class ExternalDossierEdit
 {
 public:
-    enum class Status {
-        Failed,    // the file or the program failed: message 1052, the dossier unchanged
-        Unchanged, // closed without saving, or saved an empty file: nothing to do
-        Changed,   // bytes holds what the program saved
-    };
-    struct Result
-    {
-        Status status = Status::Failed;
-        QByteArray bytes;
-    };
-
     // The program and its arguments for editing file: the setting "EditPadProgram" split into
     // arguments (never through a shell), or when it is empty the first installed word
     // processor that reads and writes RTF. Empty when there is none. A LibreOffice started for
@@ -33,7 +25,11 @@ public:
     // The word processors tried, in order, when the setting is empty.
     static QStringList knownWordProcessors();
 
-    // Writes rtf to a temporary file, runs the program on it, waits, reads the result back and
-    // removes the file on every path.
-    static Result run(QWidget* parent, const QString& setting, const QByteArray& rtf);
+    // A run whose file is taken back up to the size a dossier can have.
+    static std::unique_ptr<ExternalFileRun> newRun(QObject* parent = nullptr);
+    // Writes rtf to the run's file and starts the program on it. False when the run ended at once
+    // (outcome Failed: message 1052); otherwise the outcome comes with finished(): Changed with
+    // what the program saved, Unchanged when it was closed without saving or saved an empty file,
+    // Failed (1052) when the file went or cannot be read back.
+    static bool start(ExternalFileRun& run, const QString& setting, const QByteArray& rtf);
 };

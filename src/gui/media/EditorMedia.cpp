@@ -6,11 +6,11 @@
 #include "common/MessageBoxes.h"
 #include "editing/CEditionAbonneDlg.h"
 #include "media/Attachments.h"
-#include "media/ExternalVoiceRun.h"
-#include "media/ExternalWait.h"
-#include "media/VoicePlayer.h"
+#include "common/ExternalRunNotice.h"
+#include "media/WavPlayer.h"
 #include "media/WidgetMediaPrompts.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,16 +32,6 @@ public:
 private:
     WidgetMediaPrompts m_media;
 };
-
-void runExternal(ExternalVoiceRun& run, bool started, CEditionAbonneDlg& editor)
-{
-    if (started)
-        ExternalWait::waitFor(run, &editor);
-    if (run.outcome() == ExternalVoiceRun::Outcome::Changed)
-        editor.editedContact().voice = run.voice();
-    else if (run.outcome() == ExternalVoiceRun::Outcome::Failed && run.messageId() != 0)
-        MessageBoxes::warn(&editor, run.messageId());
-}
 
 } // namespace
 
@@ -106,9 +96,9 @@ void EditorMedia::playVoice()
 {
     const QByteArray& voice = m_editor.editedContact().voice;
     if (voice.isEmpty())
-        VoicePlayer::alert();
+        QApplication::beep();
     else
-        VoicePlayer::instance().play(voice);
+        WavPlayer::voices().play(voice);
 }
 
 void EditorMedia::loadVoice()
@@ -132,10 +122,10 @@ void EditorMedia::eraseVoice()
 
 void EditorMedia::recordVoice()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
-    const bool started
-        = run.startRecording(Attachments::recorderProgram(m_settings), Attachments::startingFile(m_settings));
-    runExternal(run, started, m_editor);
+    ExternalFileRun* run = VoiceProgram::newRun(this).release();
+    const bool started = VoiceProgram::startRecording(*run, Attachments::recorderProgram(m_settings),
+                                                      Attachments::startingFile(m_settings));
+    follow(run, VoiceProgram::Mode::Record, started);
 }
 
 void EditorMedia::editVoice()
@@ -143,9 +133,29 @@ void EditorMedia::editVoice()
     const QByteArray voice = m_editor.editedContact().voice;
     if (voice.isEmpty())
         return;
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Edit);
-    const bool started = run.startEditing(Attachments::editorProgram(m_settings), voice);
-    runExternal(run, started, m_editor);
+    ExternalFileRun* run = VoiceProgram::newRun(this).release();
+    const bool started = VoiceProgram::startEditing(*run, Attachments::editorProgram(m_settings), voice);
+    follow(run, VoiceProgram::Mode::Edit, started);
+}
+
+void EditorMedia::follow(ExternalFileRun* run, VoiceProgram::Mode mode, bool started)
+{
+    const auto done = [this, run, mode] {
+        if (run->outcome() == ExternalFileRun::Outcome::Changed)
+            m_editor.editedContact().voice = run->result();
+        else if (const int message = VoiceProgram::messageId(*run, mode))
+            MessageBoxes::warn(&m_editor, message);
+        run->deleteLater();
+    };
+    if (!started) {
+        done();
+        return;
+    }
+    // The notice goes first, so that a message about the run is not shown under it.
+    ExternalRunNotice::show(*run, &m_editor,
+                            {StringTable::text(57344), StringTable::text(20500).arg(run->programName()),
+                             QStringLiteral("externalWait")});
+    connect(run, &ExternalFileRun::finished, this, done);
 }
 
 void EditorMedia::copyVoice()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/VoiceProgram.h"
+
 #include <QObject>
 
 class CEditionAbonneDlg;
@@ -33,6 +35,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Waits for the recorder or the voice editor without holding the window: the voice comes
+    // back when the run finishes.
+    void follow(ExternalFileRun* run, VoiceProgram::Mode mode, bool started);
+
     CEditionAbonneDlg& m_editor;
     SettingsStore& m_settings;
 };

@@ -8,7 +8,7 @@
 #include "editing/CEditionAbonneDlg.h"
 #include "media/Attachments.h"
 #include "media/EditorMedia.h"
-#include "media/VoicePlayer.h"
+#include "media/WavPlayer.h"
 #include "media/WidgetMediaPrompts.h"
 
 #include <QApplication>
@@ -200,7 +200,7 @@ void registerCommands(CommandRegistry& registry)
     });
     registry.add(Cmd::PlayVoice, [](CommandHost& host) {
         if (const CAbonne* c = currentContact(host, host.state()))
-            VoicePlayer::instance().play(c->voice);
+            WavPlayer::voices().play(c->voice);
     });
     registry.addSetup(attachToWindow);
 }

@@ -47,9 +47,7 @@ MediaPrompts::FileAnswer WidgetMediaPrompts::chooseFile(const FileQuestion& ques
 
 bool WidgetMediaPrompts::askYesNo(int textId, bool warning, const QString& argument)
 {
-    QString text = StringTable::text(textId);
-    if (!argument.isNull())
-        text.replace(QStringLiteral("%s"), argument);
+    const QString text = argument.isNull() ? StringTable::text(textId) : StringTable::format(textId, argument);
     const MessageBoxes::Box box{.text = text,
                                 .icon = warning ? MessageBoxes::Icon::Warning : MessageBoxes::Icon::Question,
                                 .buttons = MessageBoxes::Buttons::YesNo,

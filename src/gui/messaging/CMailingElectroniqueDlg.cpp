@@ -49,18 +49,6 @@ QString text(int id)
     return StringTable::text(id);
 }
 
-// The numbered texts carry printf-style "%d" fields, filled in order.
-QString withNumbers(QString format, std::initializer_list<qsizetype> numbers)
-{
-    for (const qsizetype n : numbers) {
-        const qsizetype at = format.indexOf(QStringLiteral("%d"));
-        if (at < 0)
-            break;
-        format.replace(at, 2, QString::number(n));
-    }
-    return format;
-}
-
 // "Desc (*.*)|*.*|" texts into the dialog's filters; "*.*" would hide files without a dot here.
 QString fileFilter(int id)
 {
@@ -640,7 +628,7 @@ QString CMailingElectroniqueDlg::refusedList() const
 void CMailingElectroniqueDlg::showProgress()
 {
     const int total = m_job ? m_job->total() : 0;
-    m_status->setText(withNumbers(text(1167), {messagesSent(), total}));
+    m_status->setText(StringTable::format(1167, messagesSent(), total));
     m_progress->setRange(0, total);
     m_progress->setValue(messagesSent());
 }
@@ -648,7 +636,7 @@ void CMailingElectroniqueDlg::showProgress()
 void CMailingElectroniqueDlg::finish()
 {
     MessageBoxes::Box done = MessageBoxes::numbered(1163, MessageBoxes::Icon::Information);
-    done.text = withNumbers(done.text, {messagesSent()}) + refusedList();
+    done.text = StringTable::formatText(done.text, {QString::number(messagesSent())}) + refusedList();
     MessageBoxes::exec(this, done);
     setSending(false);
 }

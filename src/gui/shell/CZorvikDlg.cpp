@@ -7,7 +7,7 @@
 #include "common/ZorvikIcons.h"
 #include "controls/CGfxListControl.h"
 #include "data/OldCountries.h"
-#include "reminders/AlarmSound.h"
+#include "media/WavPlayer.h"
 #include "reminders/Clock.h"
 #include "reminders/ReminderCheck.h"
 #include "shell/ContactListView.h"
@@ -17,6 +17,7 @@
 #include "shell/WindowMenus.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowPrompts.h"
+#include "telephony/ToneSounds.h"
 #include "text/IniFile.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
         m_ownedChooser = std::make_unique<QtFileChooser>();
         m_chooser = m_ownedChooser.get();
     }
-    m_alarmSound = new AlarmSound(this);
+    m_alarmSound = new WavPlayer(this);
     m_prompts = std::make_unique<WindowPrompts>(this, *m_chooser);
     m_prompts->setCommitHook([this] { commitPendingEdits(); });
     m_prompts->setLeaveViewsHook([this] { setView(ContactView::Contacts); });
@@ -49,6 +50,7 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     connect(m_session.get(), &DocumentSession::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_session.get(), &DocumentSession::recentFilesChanged, this,
             [this] { m_menus->setRecentFiles(m_session->recentFiles()); });
+    connect(m_session.get(), &DocumentSession::openedInBackground, this, &CZorvikDlg::startDocumentOpened);
 
     ZorvikIcons::initResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/zorvik.svg")));
@@ -164,18 +166,16 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     loadCountries();
     m_session->setStartMode(startMode);
     bool due = false;
-    if (startMode == DocumentSession::StartOpen || startMode == DocumentSession::StartCheck) {
-        const auto outcome = m_session->openFile(path, true);
-        const bool opened = outcome == DocumentSession::Outcome::Done;
-        if (startMode == DocumentSession::StartCheck) {
-            if (ReminderCheck::checkMode(opened, document(), *m_clock) == ReminderCheck::CheckModeOutcome::EndSilently) {
-                document().clear();
-                m_session->setModified(false);
-                m_saveSettingsAtClose = false;
-                return false;
-            }
-            m_session->addToRecentFiles(document().path);
+    if (startMode == DocumentSession::StartCheck) {
+        // The check decides whether there is a window at all: it cannot wait for one.
+        const bool opened = m_session->openFile(path, true) == DocumentSession::Outcome::Done;
+        if (ReminderCheck::checkMode(opened, document(), *m_clock) == ReminderCheck::CheckModeOutcome::EndSilently) {
+            document().clear();
+            m_session->setModified(false);
+            m_saveSettingsAtClose = false;
+            return false;
         }
+        m_session->addToRecentFiles(document().path);
         due = opened && ReminderCheck::alertAfterOpen(document(), *m_clock);
     }
     refillListFilter();
@@ -185,16 +185,42 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     m_placement->restore(m_preferences);
     selectContact(-1);
     if (due) {
-        m_alarmSound->play();
+        m_alarmSound->play(ToneSounds::alarm());
         setAlarmView(true);
     }
-    if (startMode == DocumentSession::StartNone && m_preferences.reloadLastOpenedFile
-        && !m_session->recentFiles().isEmpty()) {
-        // Once the window is shown, as if the first recent-file entry had been chosen.
-        QTimer::singleShot(0, this, [this] { runCommand(Cmd::RecentFirst); });
-    }
+    if (startMode == DocumentSession::StartOpen)
+        openStartDocument(path, false);
+    else if (startMode == DocumentSession::StartNone && m_preferences.reloadLastOpenedFile
+             && !m_session->recentFiles().isEmpty())
+        openStartDocument(m_session->recentFiles().first(), true);
     updateCommandStates();
     return true;
+}
+
+bool CZorvikDlg::isOpeningStartDocument() const
+{
+    return m_session->isOpeningInBackground();
+}
+
+void CZorvikDlg::openStartDocument(const QString& path, bool fromRecent)
+{
+    m_session->openInBackground(path, fromRecent);
+    // Nothing typed into the empty document may be lost under the file when it comes in.
+    m_panel->setEnabled(false);
+    statusBar()->showMessage(StringTable::format(20060, DocumentSession::displayNameOf(path)));
+    setCursor(Qt::BusyCursor);
+}
+
+void CZorvikDlg::startDocumentOpened(DocumentSession::Outcome outcome)
+{
+    unsetCursor();
+    statusBar()->showMessage(StringTable::text(10013));
+    m_panel->setEnabled(true);
+    if (outcome != DocumentSession::Outcome::Cancelled)
+        changed(outcome == DocumentSession::Outcome::Done ? Change::DocumentOpened : Change::Document, -1, false);
+    else
+        updateCommandStates();
+    emit startDocumentRead();
 }
 
 void CZorvikDlg::writeSettings()
@@ -251,6 +277,7 @@ CommandState CZorvikDlg::state() const
     s.contactCount = int(doc.contacts.size());
     s.shown = m_shownContact;
     s.topMost = m_preferences.topMost;
+    s.opening = m_session->isOpeningInBackground();
     m_panel->describe(s);
     if (s.hasShown())
         s.keyCount = int(doc.contacts[m_shownContact].keys.size());
@@ -370,7 +397,7 @@ void CZorvikDlg::updateCommandStates()
 void CZorvikDlg::alertAfterOpen()
 {
     if (ReminderCheck::alertAfterOpen(document(), *m_clock)) {
-        m_alarmSound->play();
+        m_alarmSound->play(ToneSounds::alarm());
         setAlarmView(true);
     }
 }
@@ -443,8 +470,7 @@ void CZorvikDlg::refillContactList()
 
 void CZorvikDlg::updateCount()
 {
-    m_countLabel->setText(
-        StringTable::text(1118).replace(QStringLiteral("%d"), QString::number(m_list->list()->rowCount())));
+    m_countLabel->setText(StringTable::format(1118, m_list->list()->rowCount()));
 }
 
 void CZorvikDlg::selectContact(int index)

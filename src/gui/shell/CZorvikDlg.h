@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class AlarmSound;
 class CGfxListControl;
 class Clock;
 class ContactListView;
@@ -20,6 +19,7 @@ class MainPanel;
 class QLabel;
 class SettingsStore;
 class TabPages;
+class WavPlayer;
 class WindowMenus;
 class WindowPlacement;
 class WindowPrompts;
@@ -38,9 +38,14 @@ public:
                QWidget* parent = nullptr);
     ~CZorvikDlg() override;
 
-    // Opens the start document and places the window. False when the window must not be shown
-    // (the check of a file where nothing is due): the caller ends without showing it.
+    // Places the window and starts reading the start document: the file named (start mode 1),
+    // or the last one when the preferences say so, is read in the background while the window
+    // shows, busy and with the document's commands off, until startDocumentRead(). The check of
+    // a file (start mode 2) reads it at once: false when the window must not be shown (nothing
+    // is due), and the caller ends without showing it.
     bool initialise(int startMode, const QString& path);
+    // True from initialise() until the start document is in (or failed to be).
+    bool isOpeningStartDocument() const;
     // The end of the user's session: false refuses it.
     bool endSession();
 
@@ -83,6 +88,10 @@ public:
     MainPanel* panel() const { return m_panel; }
     QLabel* countLabel() const { return m_countLabel; }
 
+signals:
+    // The start document was read in the background and is shown, or failed with its message.
+    void startDocumentRead();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -105,6 +114,8 @@ private:
     void setSearchView(bool on);
     void notifyViewListeners();
     void alertAfterOpen();
+    void openStartDocument(const QString& path, bool fromRecent);
+    void startDocumentOpened(DocumentSession::Outcome outcome);
     void selectAll();
     void toggleTopMost();
     void prepareMenus();
@@ -117,7 +128,7 @@ private:
     std::unique_ptr<DocumentSession> m_session;
     CountryTable m_countries;
     WindowPreferences m_preferences;
-    AlarmSound* m_alarmSound = nullptr;
+    WavPlayer* m_alarmSound = nullptr;
 
     CommandRegistry m_registry;
     QList<std::function<void(ContactView)>> m_viewListeners;

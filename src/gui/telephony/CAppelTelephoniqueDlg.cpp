@@ -8,7 +8,7 @@
 #include "telephony/DialSettings.h"
 #include "telephony/NumberComposer.h"
 #include "telephony/SerialModemPort.h"
-#include "telephony/SoundTonePlayer.h"
+#include "telephony/TonePlayer.h"
 #include "common/MessageBoxes.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ CAppelTelephoniqueDlg::CAppelTelephoniqueDlg(const CallRequest& request, const C
         devices.modem = m_ownModem.get();
     }
     if (!devices.tones) {
-        m_ownTones = std::make_unique<SoundTonePlayer>();
+        m_ownTones = TonePlayer::soundCard();
         devices.tones = m_ownTones.get();
     }
     m_session = std::make_unique<DialSession>(devices.modem, devices.tones);

@@ -72,12 +72,21 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString* text)
     timer->start();
 }
 
+bool waitForStartDocument(CZorvikDlg& window)
+{
+    const bool read = QTest::qWaitFor([&window] { return !window.isOpeningStartDocument(); }, 60000);
+    if (!read)
+        qWarning("the start document was not read in time");
+    return read;
+}
+
 std::unique_ptr<CZorvikDlg> openWindow(SettingsStore& settings, FileChooser& chooser, const Clock& clock,
                                        const QString& file)
 {
     auto window = std::make_unique<CZorvikDlg>(settings, &chooser, &clock);
     registerAllFeatures(window->registry());
     window->initialise(file.isEmpty() ? 0 : 1, file);
+    waitForStartDocument(*window);
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get()))

@@ -32,6 +32,9 @@ QString writeSmallFile(const QString& path);
 void answerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
 // The main window as the program makes it, with every feature registered, on the test's
 // settings, file chooser and clock; opened on the file when one is given; shown and active.
+// Waits until the window has read the file it was started on (in the background); false when
+// it did not in a generous time.
+bool waitForStartDocument(CZorvikDlg& window);
 std::unique_ptr<CZorvikDlg> openWindow(SettingsStore& settings, FileChooser& chooser, const Clock& clock,
                                        const QString& file = {});
 } // namespace WindowFixture

@@ -313,6 +313,111 @@ private slots:
         QVERIFY(session.queryEndSession());
         QVERIFY(!session.isModified());
     }
+
+    // The start's file read in the background: the same results and messages as openFile(), the
+    // document replaced only once the file is read whole.
+    void backgroundOpen_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("fromRecent");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<bool>("keptInRecent");
+        QTest::newRow("read") << twoContactFile() << true << false << int(Outcome::Done) << 0 << true;
+        QTest::newRow("read, last file") << twoContactFile() << true << true << int(Outcome::Done) << 0 << true;
+        QTest::newRow("missing") << QByteArray() << false << false << int(Outcome::Failed) << 1028 << true;
+        QTest::newRow("missing last file") << QByteArray() << false << true << int(Outcome::Failed) << 1028 << false;
+        QTest::newRow("bad magic") << QByteArray("\x05hello", 6) << true << false << int(Outcome::Failed) << 1029 << true;
+        QTest::newRow("damaged") << twoContactFile().chopped(3) << true << true << int(Outcome::Failed) << 1028 << false;
+    }
+
+    void backgroundOpen()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        QFETCH(bool, fromRecent);
+        QFETCH(int, outcome);
+        QFETCH(int, message);
+        QFETCH(bool, keptInRecent);
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
+        const QString file = dir.filePath(QStringLiteral("Fond.zka"));
+        if (exists)
+            QVERIFY(writeFile(file, bytes));
+        FakePrompts prompts;
+        DocumentSession session(prompts, &settings);
+        session.addToRecentFiles(file);
+        QSignalSpy opened(&session, &DocumentSession::openedInBackground);
+        session.openInBackground(file, fromRecent);
+        QVERIFY(session.isOpeningInBackground());
+        // Nothing changes before the window's thread takes the result.
+        QVERIFY(session.document().contacts.isEmpty());
+        QVERIFY(opened.wait(30000));
+        QVERIFY(!session.isOpeningInBackground());
+        QCOMPARE(opened.first().first().value<Outcome>(), Outcome(outcome));
+        QCOMPARE(prompts.messageIds(), message ? QList<int>{message} : QList<int>{});
+        QCOMPARE(prompts.questions, QList<int>{});
+        if (outcome == int(Outcome::Done)) {
+            QCOMPARE(session.document().contacts.size(), 2);
+            QCOMPARE(session.document().lists.size(), 1);
+            QCOMPARE(session.title(), QStringLiteral("Zorvik - Fond.zka"));
+        } else {
+            QVERIFY(session.document().contacts.isEmpty());
+            QVERIFY(session.document().path.isEmpty());
+            QCOMPARE(session.title(), QStringLiteral("Zorvik - Sans-Nom.zka"));
+        }
+        QCOMPARE(session.recentFiles().contains(file), keptInRecent);
+    }
+
+    // A document changed or opened while the file was being read is never replaced by it.
+    void backgroundOpenGivesWayToTheUser_data()
+    {
+        QTest::addColumn<bool>("openAnother");
+        QTest::newRow("contact typed") << false;
+        QTest::newRow("other file opened") << true;
+    }
+
+    void backgroundOpenGivesWayToTheUser()
+    {
+        QFETCH(bool, openAnother);
+        const QString file = path(QStringLiteral("Lent.zka"));
+        QVERIFY(writeFile(file, twoContactFile()));
+        ContactDocument one;
+        one.contacts = {person(QStringLiteral("Seul"))};
+        const QString other = path(QStringLiteral("Autre.zka"));
+        QCOMPARE(ContactFile::save(other, one), ContactFile::Result::Ok);
+        FakePrompts prompts;
+        DocumentSession session(prompts, nullptr);
+        QSignalSpy opened(&session, &DocumentSession::openedInBackground);
+        session.openInBackground(file, false);
+        if (openAnother) {
+            QCOMPARE(session.openFile(other, false), Outcome::Done);
+        } else {
+            session.document().contacts.append(person(QStringLiteral("Nouveau")));
+            session.setModified(true);
+        }
+        QVERIFY(opened.wait(30000));
+        QCOMPARE(opened.first().first().value<Outcome>(), Outcome::Cancelled);
+        QCOMPARE(session.document().contacts.size(), 1);
+        QCOMPARE(session.document().contacts.first().name,
+                 openAnother ? QStringLiteral("Seul") : QStringLiteral("Nouveau"));
+        QCOMPARE(session.isModified(), !openAnother);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void sessionEndsWhileReading()
+    {
+        const QString file = path(QStringLiteral("Fin.zka"));
+        QVERIFY(writeFile(file, twoContactFile()));
+        FakePrompts prompts;
+        {
+            DocumentSession session(prompts, nullptr);
+            session.openInBackground(file, false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(prompts.messages.isEmpty());
+    }
 };
 
 ZORVIK_TEST_GUILESS_MAIN(TestDocumentSession)

@@ -1,5 +1,6 @@
 #include "telephony/DialSession.h"
-#include "telephony/SoundTonePlayer.h"
+#include "media/WavPlayer.h"
+#include "telephony/TonePlayer.h"
 
 #include "telephony_helper.h"
 
@@ -66,10 +67,11 @@ private slots:
     void soundOutput()
     {
         // Whatever this machine has, the player answers and nothing breaks.
-        SoundTonePlayer player;
+        const std::unique_ptr<TonePlayer> tones = TonePlayer::soundCard();
+        TonePlayer& player = *tones;
         QCOMPARE(player.play(u'x'), TonePlayer::Result::Unavailable);
         const TonePlayer::Result first = player.play(u'1');
-        if (!SoundTonePlayer::hasOutput()) {
+        if (!WavPlayer::hasOutput()) {
             QCOMPARE(first, TonePlayer::Result::Unavailable);
             return;
         }

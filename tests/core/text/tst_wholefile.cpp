@@ -49,9 +49,8 @@ private slots:
     void smallFileDoesNotReserveTheLimit();
     void everyReaderRefusesOversizeFilesUnread_data();
     void everyReaderRefusesOversizeFilesUnread();
-    void largeFilesOnLargePages_data();
-    void largeFilesOnLargePages();
-    void largeReadLeavesOtherFilesToTheUsualRead();
+    void largeFiles_data();
+    void largeFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -82,48 +81,28 @@ void TestWholeFile::regularFiles()
     QCOMPARE(result.bytes, result.ok() ? content : QByteArray());
 }
 
-void TestWholeFile::largeFilesOnLargePages_data()
+void TestWholeFile::largeFiles_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("onLargePages");
-    const qint64 least = LargeBlock::MinSize;
-    const qint64 plenty = qint64(64) << 20;
-    QTest::newRow("large") << least + 12345 << plenty << int(WholeFile::Status::Ok) << true;
-    QTest::newRow("the least size") << least << least << int(WholeFile::Status::Ok) << true;
-    QTest::newRow("one byte short of it") << least - 1 << plenty << int(WholeFile::Status::Ok) << false;
-    QTest::newRow("over the limit") << least + 10 << least << int(WholeFile::Status::TooLarge) << false;
+    const qint64 large = qint64(4) << 20;
+    QTest::newRow("large") << large + 12345 << (qint64(64) << 20) << int(WholeFile::Status::Ok);
+    QTest::newRow("exactly the limit") << large << large << int(WholeFile::Status::Ok);
+    QTest::newRow("over the limit") << large + 10 << large << int(WholeFile::Status::TooLarge);
 }
 
-void TestWholeFile::largeFilesOnLargePages()
+void TestWholeFile::largeFiles()
 {
     QFETCH(qint64, size);
     QFETCH(qint64, limit);
     QFETCH(int, status);
-    QFETCH(bool, onLargePages);
     const QByteArray content = patterned(size);
     const QString path = m_dir.filePath(QStringLiteral("large%1").arg(size));
     QVERIFY(writeFile(path, content));
-    const WholeFile::Result result = WholeFile::readLarge(path, limit);
+    const WholeFile::Result result = WholeFile::read(path, limit);
     QCOMPARE(int(result.status), status);
-    QCOMPARE(!result.largeBytes.isEmpty(), onLargePages);
     QVERIFY(result.view() == (result.ok() ? QByteArrayView(content) : QByteArrayView()));
-    // Starts on a large page, so that its first megabytes can be one too.
-    if (onLargePages)
-        QCOMPARE(quintptr(result.view().data()) % (quintptr(2) << 20), quintptr(0));
-}
-
-void TestWholeFile::largeReadLeavesOtherFilesToTheUsualRead()
-{
-    // Each gives what read() gives.
-    const qint64 limit = qint64(1) << 20;
-    for (const QString& path : {QString(), m_dir.filePath(QStringLiteral("none")), m_dir.path(),
-                                QStringLiteral("/dev/zero")}) {
-        const WholeFile::Result large = WholeFile::readLarge(path, limit);
-        QCOMPARE(large.status, WholeFile::read(path, limit).status);
-        QVERIFY(large.largeBytes.isEmpty());
-    }
 }
 
 void TestWholeFile::missingAndDirectory()

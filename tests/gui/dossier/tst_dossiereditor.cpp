@@ -3,6 +3,7 @@
 #include "common/ModalGuard.h"
 #include "dossier/DossierEditor.h"
 #include "dossier/ExternalDossierEdit.h"
+#include "media/ExternalFileRun.h"
 #include "richtext/DossierText.h"
 #include "richtext/RichTextFormat.h"
 #include "richtext/RtfReader.h"
@@ -527,6 +528,8 @@ void TestDossierEditor::externalEditor()
     QSignalSpy spy(w.editor, &DossierEditor::dossierStored);
     w.editor->showDossier(true, kRich);
     QVERIFY(w.editor->runCommand(DossierEditor::ExternalEdit));
+    // The program runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
 
     // The program was given the dossier as RTF in a temporary "rtf" file, gone afterwards.
     QFile seen(log);
@@ -569,6 +572,8 @@ void TestDossierEditor::externalEditorArgumentsAreNotShellText()
     Window w(*m_settings);
     w.editor->showDossier(true, kRich);
     QVERIFY(w.editor->runCommand(DossierEditor::ExternalEdit));
+    // The program runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(file.readAll()).split(u'|');
@@ -581,6 +586,8 @@ void TestDossierEditor::externalEditorArgumentsAreNotShellText()
     m_settings->setSetting(QStringLiteral("EditPadProgram"), m_dir->filePath(QStringLiteral("absent")));
     QSignalSpy spy(w.editor, &DossierEditor::dossierStored);
     QVERIFY(w.editor->runCommand(DossierEditor::ExternalEdit));
+    // The program runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     QCOMPARE(w.warnings, QStringList{StringTable::text(1052)});
     QCOMPARE(spy.count(), 0);
 }
@@ -611,9 +618,11 @@ void TestDossierEditor::externalEditorWindowWaits()
         QFile(go).open(QIODevice::WriteOnly); // let the program end whatever was seen
     });
     QVERIFY(w.editor->runCommand(DossierEditor::ExternalEdit));
+    // The program runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     QCOMPARE(modalName, QStringLiteral("ExternalDossierWait"));
     QVERIFY(guarded);
-    QVERIFY(!ModalGuard::instance().isActive());
+    QTRY_VERIFY(!ModalGuard::instance().isActive());
     QVERIFY(stillThere);
     QVERIFY(!textReachable);
     QCOMPARE(w.edit()->toPlainText(), QStringLiteral("fini"));
@@ -639,7 +648,7 @@ void TestDossierEditor::externalEditorResult_data()
     QTest::addColumn<QString>("script"); // what the "word processor" does to the file $1
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("bytes");
-    using S = ExternalDossierEdit::Status;
+    using S = ExternalFileRun::Outcome;
     QTest::newRow("saved") << R"(printf '{\\rtf1 Bonjour}' > "$1")" << int(S::Changed) << QByteArray("{\\rtf1 Bonjour}");
     QTest::newRow("closed without saving") << "true" << int(S::Unchanged) << QByteArray();
     QTest::newRow("saved empty") << R"(: > "$1")" << int(S::Unchanged) << QByteArray();
@@ -661,13 +670,15 @@ void TestDossierEditor::externalEditorResult()
         file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
     }
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const ExternalDossierEdit::Result result =
-        ExternalDossierEdit::run(nullptr, program, QByteArrayLiteral("{\\rtf1 Avant}"));
+    const auto run = ExternalDossierEdit::newRun();
+    QSignalSpy finished(run.get(), &ExternalFileRun::finished);
+    QVERIFY(ExternalDossierEdit::start(*run, program, QByteArrayLiteral("{\\rtf1 Avant}")));
+    QVERIFY(finished.wait(30000));
     QFile made(program + QStringLiteral(".made"));
     if (made.open(QIODevice::ReadOnly))
         QDir(QString::fromLocal8Bit(made.readAll().trimmed())).removeRecursively();
-    QCOMPARE(int(result.status), status);
-    QCOMPARE(result.bytes, bytes);
+    QCOMPARE(int(run->outcome()), status);
+    QCOMPARE(run->result(), bytes);
 }
 
 ZORVIK_TEST_MAIN(TestDossierEditor)

@@ -7,7 +7,7 @@
 #include "editing/EditingContext.h"
 #include "media/MediaFeature.h"
 #include "media/PhotoTransfer.h"
-#include "media/VoicePlayer.h"
+#include "media/WavPlayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +76,7 @@ private:
 void TestMediaFeature::initTestCase()
 {
     // No sound output here, whatever the machine has: playing must still do no harm.
-    VoicePlayer::setOutputCheck([] { return false; });
+    WavPlayer::setOutputCheck([] { return false; });
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
 }
 
@@ -225,6 +225,8 @@ void TestMediaFeature::editorRecordsWhileWindowWaits()
         QVERIFY(stillWaiting);
     }, 20000);
     action(editor->voiceMenu(), QStringLiteral("En&registrer nouvelle voix"))->trigger();
+    // The recorder runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     QVERIFY(waited);
     QCOMPARE(editor->contact().voice, QByteArray("nouvelle voix"));
     QVERIFY(QDir(m_temp.path()).entryList({QStringLiteral("wav*")}, QDir::Files).isEmpty());
@@ -237,6 +239,8 @@ void TestMediaFeature::editorRecorderClosedWithoutSaving()
     auto editor = openEditor(c);
     // The wait closes by itself when the recorder ends; on a busy machine it may not even show.
     action(editor->voiceMenu(), QStringLiteral("En&registrer nouvelle voix"))->trigger();
+    // The recorder runs without holding the window; its end takes the notice down.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     QCOMPARE(editor->contact().voice, kWave);
     QVERIFY(QDir(m_temp.path()).entryList({QStringLiteral("wav*")}, QDir::Files).isEmpty());
 }

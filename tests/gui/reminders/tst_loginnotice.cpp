@@ -63,6 +63,7 @@ private:
         registerAllFeatures(window->registry());
         if (!window->initialise(startMode, writeFile()))
             return nullptr;
+        WindowFixture::waitForStartDocument(*window);
         window->show();
         return window;
     }

@@ -43,6 +43,7 @@ private:
         const QString file = WindowFixture::writeSmallFile(m_dir.filePath(name));
         auto window = std::make_unique<CZorvikDlg>(*m_settings, &m_chooser, &m_clock);
         window->initialise(1, file);
+        WindowFixture::waitForStartDocument(*window);
         registerAllFeatures(window->registry());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

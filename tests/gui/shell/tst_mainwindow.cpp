@@ -41,6 +41,7 @@ private:
         auto window = std::make_unique<CZorvikDlg>(*m_settings, &m_chooser, &m_clock);
         DocumentFeature::registerCommands(window->registry());
         window->initialise(mode, file);
+        WindowFixture::waitForStartDocument(*window);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("window not exposed");

@@ -1,4 +1,4 @@
-#include "media/ExternalVoiceRun.h"
+#include "media/VoiceProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,8 @@
 #include <QTest>
 #include "TestMain.h"
 
-using Outcome = ExternalVoiceRun::Outcome;
+using Outcome = ExternalFileRun::Outcome;
+using VoiceProgram::Mode;
 
 namespace {
 
@@ -17,7 +18,7 @@ const QByteArray kStart = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x
 
 // Small shell scripts stand in for the recorder and the editor; each notes the path it was
 // given in a side file so the test can see the temporary file is gone afterwards.
-class TestExternalVoiceRun : public QObject
+class TestVoiceProgram : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +43,7 @@ private:
     QString script(const QString& name, const QByteArray& body);
     QString startFile();
     // Runs until finished; false when the run ended at once.
-    bool finish(ExternalVoiceRun& run, bool started);
+    bool finish(ExternalFileRun& run, bool started);
     QStringList temporaryFiles() const;
     QString givenPath() const;
 
@@ -50,7 +51,7 @@ private:
     QTemporaryDir m_temp;
 };
 
-void TestExternalVoiceRun::initTestCase()
+void TestVoiceProgram::initTestCase()
 {
     QVERIFY(m_dir.isValid() && m_temp.isValid());
     // The temporary files go where the test can count them.
@@ -58,14 +59,14 @@ void TestExternalVoiceRun::initTestCase()
     QCOMPARE(QDir::tempPath(), QDir::cleanPath(m_temp.path()));
 }
 
-void TestExternalVoiceRun::init()
+void TestVoiceProgram::init()
 {
     QFile::remove(m_dir.filePath(QStringLiteral("given")));
     for (const QString& f : temporaryFiles())
         QFile::remove(QDir(QDir::tempPath()).filePath(f));
 }
 
-QString TestExternalVoiceRun::script(const QString& name, const QByteArray& body)
+QString TestVoiceProgram::script(const QString& name, const QByteArray& body)
 {
     const QString path = m_dir.filePath(name);
     QFile f(path);
@@ -78,7 +79,7 @@ QString TestExternalVoiceRun::script(const QString& name, const QByteArray& body
     return path;
 }
 
-QString TestExternalVoiceRun::startFile()
+QString TestVoiceProgram::startFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("start.wav"));
     QFile f(path);
@@ -88,152 +89,152 @@ QString TestExternalVoiceRun::startFile()
     return path;
 }
 
-bool TestExternalVoiceRun::finish(ExternalVoiceRun& run, bool started)
+bool TestVoiceProgram::finish(ExternalFileRun& run, bool started)
 {
     if (!started)
         return false;
-    QSignalSpy spy(&run, &ExternalVoiceRun::finished);
+    QSignalSpy spy(&run, &ExternalFileRun::finished);
     if (!spy.wait(15000))
         qFatal("the stand-in program did not end");
     return true;
 }
 
-QStringList TestExternalVoiceRun::temporaryFiles() const
+QStringList TestVoiceProgram::temporaryFiles() const
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("wav*")}, QDir::Files);
 }
 
-QString TestExternalVoiceRun::givenPath() const
+QString TestVoiceProgram::givenPath() const
 {
     QFile f(m_dir.filePath(QStringLiteral("given")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void TestExternalVoiceRun::commandLine()
+void TestVoiceProgram::commandLine()
 {
-    QCOMPARE(ExternalVoiceRun::commandLine(QStringLiteral("audacity"), QStringLiteral("/t/w.wav")),
+    QCOMPARE(VoiceProgram::commandLine(QStringLiteral("audacity"), QStringLiteral("/t/w.wav")),
              (QStringList{QStringLiteral("audacity"), QStringLiteral("/t/w.wav")}));
-    QCOMPARE(ExternalVoiceRun::commandLine(QStringLiteral("sox -d \"a b\""), QStringLiteral("/t/w.wav")),
+    QCOMPARE(VoiceProgram::commandLine(QStringLiteral("sox -d \"a b\""), QStringLiteral("/t/w.wav")),
              (QStringList{QStringLiteral("sox"), QStringLiteral("-d"), QStringLiteral("a b"), QStringLiteral("/t/w.wav")}));
     // A file name is never a command line: shell characters stay plain text in one argument.
-    QCOMPARE(ExternalVoiceRun::commandLine(QStringLiteral("rec; rm -rf ~"), QStringLiteral("/t/w.wav")).first(),
+    QCOMPARE(VoiceProgram::commandLine(QStringLiteral("rec; rm -rf ~"), QStringLiteral("/t/w.wav")).first(),
              QStringLiteral("rec;"));
-    QVERIFY(ExternalVoiceRun::commandLine(QStringLiteral("  "), QStringLiteral("/t/w.wav")).isEmpty());
+    QVERIFY(VoiceProgram::commandLine(QStringLiteral("  "), QStringLiteral("/t/w.wav")).isEmpty());
 }
 
-void TestExternalVoiceRun::recorderClosedWithoutSaving()
+void TestVoiceProgram::recorderClosedWithoutSaving()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("rec.sh"), "exit 0\n");
-    QVERIFY(finish(run, run.startRecording(prg, startFile())));
-    QCOMPARE(run.outcome(), Outcome::Unchanged);
-    QCOMPARE(run.messageId(), 0);
+    QVERIFY(finish(*run, VoiceProgram::startRecording(*run, prg, startFile())));
+    QCOMPARE(run->outcome(), Outcome::Unchanged);
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Record), 0);
     const QString given = givenPath();
     QVERIFY(QFileInfo(given).fileName().startsWith(QStringLiteral("wav")));
     QVERIFY(!QFile::exists(given));
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::recorderSaves()
+void TestVoiceProgram::recorderSaves()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
+    const auto run = VoiceProgram::newRun();
     // The recorded file is not checked for a wave header.
     const QString prg = script(QStringLiteral("rec.sh"), "printf 'enregistrement' > \"$1\"\n");
-    QVERIFY(finish(run, run.startRecording(prg, startFile())));
-    QCOMPARE(run.outcome(), Outcome::Changed);
-    QCOMPARE(run.voice(), QByteArray("enregistrement"));
+    QVERIFY(finish(*run, VoiceProgram::startRecording(*run, prg, startFile())));
+    QCOMPARE(run->outcome(), Outcome::Changed);
+    QCOMPARE(run->result(), QByteArray("enregistrement"));
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::recorderDeletesItsFile()
+void TestVoiceProgram::recorderDeletesItsFile()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("rec.sh"), "rm -f \"$1\"\n");
-    QVERIFY(finish(run, run.startRecording(prg, startFile())));
-    QCOMPARE(run.outcome(), Outcome::Failed);
-    QCOMPARE(run.messageId(), 1080);
+    QVERIFY(finish(*run, VoiceProgram::startRecording(*run, prg, startFile())));
+    QCOMPARE(run->outcome(), Outcome::Failed);
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Record), 1080);
 }
 
-void TestExternalVoiceRun::recorderEmptiesItsFile()
+void TestVoiceProgram::recorderEmptiesItsFile()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("rec.sh"), ": > \"$1\"\n");
-    QVERIFY(finish(run, run.startRecording(prg, startFile())));
-    QCOMPARE(run.outcome(), Outcome::Unchanged);
+    QVERIFY(finish(*run, VoiceProgram::startRecording(*run, prg, startFile())));
+    QCOMPARE(run->outcome(), Outcome::Unchanged);
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::recorderNotSet()
+void TestVoiceProgram::recorderNotSet()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
-    QVERIFY(!run.startRecording(QString(), startFile()));
-    QCOMPARE(run.outcome(), Outcome::Failed);
-    QCOMPARE(run.messageId(), 1080);
+    const auto run = VoiceProgram::newRun();
+    QVERIFY(!VoiceProgram::startRecording(*run, QString(), startFile()));
+    QCOMPARE(run->outcome(), Outcome::Failed);
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Record), 1080);
 }
 
-void TestExternalVoiceRun::recorderMissing()
+void TestVoiceProgram::recorderMissing()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
-    QVERIFY(!run.startRecording(m_dir.filePath(QStringLiteral("no-such-recorder")), startFile()));
-    QCOMPARE(run.messageId(), 1080);
+    const auto run = VoiceProgram::newRun();
+    QVERIFY(!VoiceProgram::startRecording(*run, m_dir.filePath(QStringLiteral("no-such-recorder")), startFile()));
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Record), 1080);
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::startingFileMissing()
+void TestVoiceProgram::startingFileMissing()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("rec.sh"), "exit 0\n");
-    QVERIFY(!run.startRecording(prg, m_dir.filePath(QStringLiteral("missing.wav"))));
-    QCOMPARE(run.messageId(), 1080);
+    QVERIFY(!VoiceProgram::startRecording(*run, prg, m_dir.filePath(QStringLiteral("missing.wav"))));
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Record), 1080);
     QVERIFY(givenPath().isEmpty());
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::programInFolderWithSpaces()
+void TestVoiceProgram::programInFolderWithSpaces()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Mes programmes")));
     const QString prg = script(QStringLiteral("Mes programmes/rec.sh"), "printf 'x' >> \"$1\"\n");
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Record);
-    QVERIFY(finish(run, run.startRecording(prg, startFile())));
-    QCOMPARE(run.outcome(), Outcome::Changed);
-    QCOMPARE(run.voice(), kStart + "x");
+    const auto run = VoiceProgram::newRun();
+    QVERIFY(finish(*run, VoiceProgram::startRecording(*run, prg, startFile())));
+    QCOMPARE(run->outcome(), Outcome::Changed);
+    QCOMPARE(run->result(), kStart + "x");
 }
 
-void TestExternalVoiceRun::editorChangesVoice()
+void TestVoiceProgram::editorChangesVoice()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Edit);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("edit.sh"), "printf 'fin' >> \"$1\"\n");
-    QVERIFY(finish(run, run.startEditing(prg, kStart)));
-    QCOMPARE(run.outcome(), Outcome::Changed);
-    QCOMPARE(run.voice(), kStart + "fin");
+    QVERIFY(finish(*run, VoiceProgram::startEditing(*run, prg, kStart)));
+    QCOMPARE(run->outcome(), Outcome::Changed);
+    QCOMPARE(run->result(), kStart + "fin");
     QVERIFY(temporaryFiles().isEmpty());
 }
 
 // Same size, new write time: the editor saved, so the voice is read back.
-void TestExternalVoiceRun::editorTouchesOnly()
+void TestVoiceProgram::editorTouchesOnly()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Edit);
+    const auto run = VoiceProgram::newRun();
     const QString prg = script(QStringLiteral("edit.sh"), "touch -d '2001-01-01 00:00:00' \"$1\"\n");
-    QVERIFY(finish(run, run.startEditing(prg, kStart)));
-    QCOMPARE(run.outcome(), Outcome::Changed);
-    QCOMPARE(run.voice(), kStart);
+    QVERIFY(finish(*run, VoiceProgram::startEditing(*run, prg, kStart)));
+    QCOMPARE(run->outcome(), Outcome::Changed);
+    QCOMPARE(run->result(), kStart);
 }
 
-void TestExternalVoiceRun::editorMissingSaysNothing()
+void TestVoiceProgram::editorMissingSaysNothing()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Edit);
-    QVERIFY(!run.startEditing(m_dir.filePath(QStringLiteral("no-such-editor")), kStart));
-    QCOMPARE(run.outcome(), Outcome::Failed);
-    QCOMPARE(run.messageId(), 0);
+    const auto run = VoiceProgram::newRun();
+    QVERIFY(!VoiceProgram::startEditing(*run, m_dir.filePath(QStringLiteral("no-such-editor")), kStart));
+    QCOMPARE(run->outcome(), Outcome::Failed);
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Edit), 0);
     QVERIFY(temporaryFiles().isEmpty());
 }
 
-void TestExternalVoiceRun::editorNotSet()
+void TestVoiceProgram::editorNotSet()
 {
-    ExternalVoiceRun run(ExternalVoiceRun::Mode::Edit);
-    QVERIFY(!run.startEditing(QStringLiteral(" "), kStart));
-    QCOMPARE(run.messageId(), 1107);
+    const auto run = VoiceProgram::newRun();
+    QVERIFY(!VoiceProgram::startEditing(*run, QStringLiteral(" "), kStart));
+    QCOMPARE(VoiceProgram::messageId(*run, Mode::Edit), 1107);
 }
 
-ZORVIK_TEST_GUILESS_MAIN(TestExternalVoiceRun)
-#include "tst_externalvoicerun.moc"
+ZORVIK_TEST_GUILESS_MAIN(TestVoiceProgram)
+#include "tst_voiceprogram.moc"
