@@ -10,6 +10,7 @@
 #include "ContactBuilder.h"
 #include "TestFiles.h"
 #include "TestMain.h"
+#include "TestWait.h"
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,7 +345,7 @@ private slots:
         SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
         const QString file = dir.filePath(QStringLiteral("Fond.zka"));
         if (exists)
-            QVERIFY(writeFile(file, bytes));
+            QVERIFY(TestFiles::writeAll(file, bytes));
         FakePrompts prompts;
         DocumentSession session(prompts, &settings);
         session.addToRecentFiles(file);
@@ -353,7 +354,7 @@ private slots:
         QVERIFY(session.isOpeningInBackground());
         // Nothing changes before the window's thread takes the result.
         QVERIFY(session.document().contacts.isEmpty());
-        QVERIFY(opened.wait(30000));
+        QVERIFY(opened.wait(TestWait::DoneMs));
         QVERIFY(!session.isOpeningInBackground());
         QCOMPARE(opened.first().first().value<Outcome>(), Outcome(outcome));
         QCOMPARE(prompts.messageIds(), message ? QList<int>{message} : QList<int>{});
@@ -382,9 +383,9 @@ private slots:
     {
         QFETCH(bool, openAnother);
         const QString file = path(QStringLiteral("Lent.zka"));
-        QVERIFY(writeFile(file, twoContactFile()));
+        QVERIFY(TestFiles::writeAll(file, twoContactFile()));
         ContactDocument one;
-        one.contacts = {person(QStringLiteral("Seul"))};
+        one.contacts = {ContactBuilder(QStringLiteral("Seul"))};
         const QString other = path(QStringLiteral("Autre.zka"));
         QCOMPARE(ContactFile::save(other, one), ContactFile::Result::Ok);
         FakePrompts prompts;
@@ -394,10 +395,10 @@ private slots:
         if (openAnother) {
             QCOMPARE(session.openFile(other, false), Outcome::Done);
         } else {
-            session.document().contacts.append(person(QStringLiteral("Nouveau")));
+            session.document().contacts.append(ContactBuilder(QStringLiteral("Nouveau")));
             session.setModified(true);
         }
-        QVERIFY(opened.wait(30000));
+        QVERIFY(opened.wait(TestWait::DoneMs));
         QCOMPARE(opened.first().first().value<Outcome>(), Outcome::Cancelled);
         QCOMPARE(session.document().contacts.size(), 1);
         QCOMPARE(session.document().contacts.first().name,
@@ -409,7 +410,7 @@ private slots:
     void sessionEndsWhileReading()
     {
         const QString file = path(QStringLiteral("Fin.zka"));
-        QVERIFY(writeFile(file, twoContactFile()));
+        QVERIFY(TestFiles::writeAll(file, twoContactFile()));
         FakePrompts prompts;
         {
             DocumentSession session(prompts, nullptr);
