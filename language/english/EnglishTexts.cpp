@@ -809,7 +809,8 @@ constexpr ZorvikLanguageText kTexts[] = {
     {21325, u"Sa&ve settings"},
     {21326, u"Export"},
     {21328, u"Fo&rm of the files:"},
-    {21329, u"One vCard 2.1 file per contact|One vCard 3.0 file (UTF-8) for all the contacts|"},
+    {21329, u"One vCard 2.1 file per contact|One vCard 3.0 file (UTF-8) for all the contacts|"
+            u"One vCard 4.0 file (UTF-8) for all the contacts|"},
     {21330, u"Exporting the business cards..."},
     {21331, u"Importing the business cards..."},
     {21332, u"%1 business card(s) written."},

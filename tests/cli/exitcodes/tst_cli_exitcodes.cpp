@@ -275,6 +275,9 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         const QByteArray before = TestFiles::read(path(QStringLiteral("into.zka")));
+        // Each row's mailing starts afresh: who received an earlier row's is recorded beside the
+        // settings, and the same mailing is never sent to them twice.
+        QVERIFY(QDir(path(QStringLiteral("zorvik-mailings"))).removeRecursively());
         const CliRun r = run(args);
         QVERIFY2(
             r.exitCode == status,

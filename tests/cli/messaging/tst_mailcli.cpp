@@ -202,7 +202,10 @@ private slots:
         r = runCli(base + QStringList{QStringLiteral("--password-stdin")}, "p4ss word\n");
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(server.count(), 1);
-        r = runCli(base + QStringList{QStringLiteral("--password-stdin")}, "wrong\n");
+        // Another mailing: the one above has been received, and would not be sent again.
+        r = runCli(base + QStringList{QStringLiteral("--password-stdin"), QStringLiteral("--subject"),
+                                      QStringLiteral("Autre")},
+                   "wrong\n");
         QCOMPARE(r.exitCode, 3);
         QVERIFY(!r.err.contains(QStringLiteral("wrong")));
         QFile ini(m_ini);

@@ -75,7 +75,9 @@ class TestTelLinkChannel : public QObject
         copy.setProcessEnvironment(env);
         copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QSignalSpy finished(&copy, &QProcess::finished);
-        copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("forwardAsAnotherCopy")});
+        // The area's program runs the test its first argument names, then QTest's own arguments.
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral(ZORVIK_TEST_NAME), QStringLiteral("forwardAsAnotherCopy")});
         // The event loop runs meanwhile, so that this copy's channel takes the link.
         if (!finished.wait(60000))
             copy.kill();
