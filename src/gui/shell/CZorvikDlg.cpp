@@ -63,7 +63,6 @@ CZorvikDlg::CZorvikDlg(SettingsStore& settings, FileChooser* chooser, const Cloc
     statusBar()->showMessage(StringTable::text(10013));
     buildPanel();
     m_placement = new WindowPlacement(*this);
-    m_placement->setFirstStartHook([this] { m_panel->fitColumnsToContents(); });
     m_panel->loadColumnLayouts(m_settings);
     registerOwnCommands();
     m_registry.attach(*this);
@@ -182,7 +181,8 @@ bool CZorvikDlg::initialise(int startMode, const QString& path)
     refillContactList();
 
     m_preferences = WindowPreferences::load(m_settings);
-    m_placement->restore(m_preferences);
+    if (m_placement->restore(m_preferences))
+        m_panel->fitColumnsToContents();
     selectContact(-1);
     if (due) {
         m_alarmSound->play(ToneSounds::alarm());

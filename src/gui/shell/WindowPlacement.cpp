@@ -26,10 +26,11 @@ QRect WindowPlacement::firstStartGeometry(const QRect& available, const QSize& m
     return placed;
 }
 
-void WindowPlacement::restore(const WindowPreferences& p)
+bool WindowPlacement::restore(const WindowPreferences& p)
 {
     applyTopMost(m_window, p.topMost);
-    if (p.sizeX < 0 || p.sizeY < 0) {
+    const bool firstStart = p.sizeX < 0 || p.sizeY < 0;
+    if (firstStart) {
         // No size kept yet: a first start.
         const QScreen* screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -44,8 +45,7 @@ void WindowPlacement::restore(const WindowPreferences& p)
     m_normalSize = m_window.size();
     if (p.maximized)
         m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
-    if ((p.sizeX < 0 || p.sizeY < 0) && m_firstStart)
-        m_firstStart();
+    return firstStart;
 }
 
 void WindowPlacement::store(WindowPreferences& p) const

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <functional>
 #include <QPoint>
 #include <QSize>
 
@@ -16,11 +15,10 @@ class WindowPlacement : public QObject
 public:
     explicit WindowPlacement(QWidget& window);
 
-    // Places the window as the preferences say, always on top if they say so.
-    void restore(const WindowPreferences& preferences);
+    // Places the window as the preferences say, always on top if they say so; true on a first
+    // start (no size kept yet), when the window was given its first-start place.
+    bool restore(const WindowPreferences& preferences);
     void store(WindowPreferences& preferences) const;
-    // Runs after a first start's placement (no size kept yet).
-    void setFirstStartHook(std::function<void()> hook) { m_firstStart = std::move(hook); }
     // A first start's window on a screen of that available area.
     static QRect firstStartGeometry(const QRect& available, const QSize& minimum);
     static void applyTopMost(QWidget& window, bool topMost);
@@ -32,5 +30,4 @@ private:
     QWidget& m_window;
     QPoint m_normalPos;
     QSize m_normalSize;
-    std::function<void()> m_firstStart;
 };
